@@ -1,0 +1,914 @@
+// The spotting window for real (offscreen): the source list and the
+// controls of each source, the settings file written by Done and read at
+// load, and the TNC link against a fake TNC on a pseudo-terminal: what it
+// receives for Enter, Esc and Ctrl+C, and what its cluster lines do in the
+// receive pane and the log window.
+
+#include "support/FakeRadio.h"
+#include "support/LogWindowTestSupport.h"
+
+#include "common/Form1.h"
+#include "common/ModalShow.h"
+#include "platform/SafeFile.h"
+#include "platform/SerialPort.h"
+#include "spots/PacketSpotfrm.h"
+#include "spots/SpotStore.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace zq;
+using namespace zq::test;
+
+namespace {
+
+const QString kSpot = QStringLiteral(
+    "DX de W3LPL:     14025.0  JA1ABC       CW 599                         1234Z\r\n");
+const QString kAttempt = QStringLiteral("** Attempting to Open Port **\r\n\r\n");
+const QString kTncOpen = QStringLiteral("** TNC Serial Port Open **\r\n\r\n");
+
+QByteArray packSpot(const char* source, int port, int handshake, const char* baud = "9600",
+                    const char* power = "N")
+{
+    return QStringLiteral("\"%1\"\r\n\"N\"\r\n\"8\"\r\n\"1\"\r\n%2\r\n\"%3\"\r\n\"%4\"\r\n0\r\n%5\r\n"
+                          "0\r\n#FALSE#\r\n\"03\"\r\n\"\"\r\n\"\"\r\n")
+        .arg(QLatin1String(baud))
+        .arg(port)
+        .arg(QLatin1String(power))
+        .arg(QLatin1String(source))
+        .arg(handshake)
+        .toLatin1();
+}
+
+class SpottingWindowTest : public LogWindowTest {
+protected:
+    std::unique_ptr<FakeRadio> tnc;
+    std::vector<QString> modals;
+
+    void SetUp() override
+    {
+        LogWindowTest::SetUp();
+        open(1);
+        tnc = std::make_unique<FakeRadio>(FakeRadio::Family::Raw);
+        ASSERT_TRUE(tnc->ok());
+        tnc->writeComPorts(env.workDir(), 1);
+        setModalShowHandlerForTesting([this](QWidget& w) { modals.push_back(w.objectName()); });
+        env.prompt().clear();
+    }
+    void TearDown() override
+    {
+        WindowRegistry::unloadAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        setModalShowHandlerForTesting(nullptr);
+    }
+
+    static PacketSpotfrm& window() { return DefaultInstance<PacketSpotfrm>(); }
+    static void select(const char* source)
+    {
+        PacketSpotfrm& p = window();
+        p.List1->setCurrentItem(p.List1->findItems(QLatin1String(source), Qt::MatchExactly).value(0));
+    }
+    // Selects the TNC on port 1 and opens it.
+    PacketSpotfrm& openTnc()
+    {
+        PacketSpotfrm& p = window();
+        select("TNC");
+        p.Command1_Click();
+        return p;
+    }
+    void ticksUntil(const std::function<bool()>& done)
+    {
+        pumpUntil([&] {
+            window().Timer1_Timer();
+            return done();
+        });
+    }
+    // Sends cluster text in the given pieces and runs the intake until the
+    // last piece's lines are in.
+    void deliver(const QStringList& pieces, const std::function<bool()>& until = {})
+    {
+        for (const QString& piece : pieces) {
+            tnc->send(piece.toLatin1());
+            pumpFor(5);
+            window().Timer1_Timer();
+        }
+        for (int i = 0; i < 20 && !(until && until()); ++i) {
+            pumpFor(5);
+            window().Timer1_Timer();
+        }
+    }
+    // A key as the keyboard delivers it to a control.
+    static void press(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods, const QString& text)
+    {
+        QKeyEvent down(QEvent::KeyPress, key, mods, text);
+        QApplication::sendEvent(w, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, mods, text);
+        QApplication::sendEvent(w, &up);
+    }
+    static void reload()
+    {
+        WindowRegistry::unload<PacketSpotfrm>();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+} // namespace
+
+TEST_F(SpottingWindowTest, FirstStartWithoutSettingsShowsDesignStateAndOpensNothing)
+{
+    PacketSpotfrm& p = window();
+    EXPECT_EQ(p.windowTitle(), QStringLiteral(" DX Spotting Setup"));
+    EXPECT_EQ(listEntries(p.List1),
+              (QStringList{"None", "TNC", "Telnet", "AGW Packet Engine"}));
+    EXPECT_EQ(p.List1->currentRow(), -1);
+    EXPECT_TRUE(p.SpotSource.isEmpty());
+    for (QWidget* w : std::initializer_list<QWidget*>{p.Command1, p.Command2, p.txtSent, p.txtHex,
+                                                       p.fraPort, p.Frame1, p.txtTelnetHost,
+                                                       p.chkConvToHex, p.chkDX, p.Frame2})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    for (QRadioButton* b : {p.optComm(0), p.optBaud192, p.optParityNone, p.optData8, p.optStop1,
+                            p.optPowerNone, p.Option1, p.OptBand})
+        EXPECT_TRUE(b->isChecked()) << b->objectName().toStdString();
+    EXPECT_TRUE(p.paneText().isEmpty());
+    EXPECT_TRUE(p.Label4->isHidden());
+    EXPECT_FALSE(p.Timer1->isActive());
+    p.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(p.isVisible());
+    EXPECT_EQ(p.StreamBuffer.buffer(), QStringLiteral("\n"));
+}
+
+TEST_F(SpottingWindowTest, EachSourceEnablesItsControlsHelpAndPrompt)
+{
+    struct Case {
+        const char* source;
+        const char* prompt;
+        bool serial, telnet, send;
+    };
+    const Case cases[] = {
+        {"TNC", "Send text  (Ctrl C or Esc for TNC Command mode):", true, false, true},
+        {"Telnet", "Type text to send and press enter:", false, true, true},
+        {"AGW Packet Engine", "Send text (use : to send cmds such as :C Brelvox or :D)", false,
+         false, true},
+        // "None" keeps the previous prompt.
+        {"None", "Send text (use : to send cmds such as :C Brelvox or :D)", false, false, false},
+    };
+    PacketSpotfrm& p = window();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        p.chkDX->setEnabled(true);
+        p.chkDX->setChecked(true);
+        select(c.source);
+        EXPECT_EQ(p.SpotSource, QLatin1String(c.source));
+        EXPECT_EQ(p.paneText(), spottingHelpText(QLatin1String(c.source)));
+        EXPECT_EQ(p.Label6->text(), QLatin1String(c.prompt));
+        EXPECT_FALSE(p.chkDX->isChecked());
+        EXPECT_EQ(p.fraBaud->isEnabled(), c.serial);
+        EXPECT_EQ(p.txtHex->isEnabled(), c.serial);
+        EXPECT_EQ(p.txtTelnetHost->isEnabled(), c.telnet);
+        EXPECT_EQ(p.txtSent->isEnabled(), c.send);
+        EXPECT_EQ(p.Command1->isEnabled(), c.send);
+        EXPECT_FALSE(p.chkConvToHex->isEnabled());
+        EXPECT_TRUE(p.Label4->isHidden()); // nothing opened
+    }
+    // The TNC presets; the port and the power line keep their choice.
+    p.optComm(4)->setChecked(true);
+    p.optPowerDTR->setChecked(true);
+    p.optBaud12->setChecked(true);
+    p.Option1->setChecked(true);
+    p.txtHex->setText(QStringLiteral("1B"));
+    select("TNC");
+    for (QRadioButton* b : {p.optBaud96, p.optParityNone, p.optData8, p.optStop1, p.Option3,
+                            p.optComm(4), p.optPowerDTR})
+        EXPECT_TRUE(b->isChecked()) << b->objectName().toStdString();
+    EXPECT_EQ(p.txtHex->text(), QStringLiteral("03"));
+    EXPECT_FALSE(p.comComm1->isOpen());
+}
+
+TEST_F(SpottingWindowTest, ClosePortSourceChangesAndSerialClicks)
+{
+    PacketSpotfrm& p = openTnc();
+    ASSERT_TRUE(p.comComm1->isOpen());
+    EXPECT_EQ(p.paneText(), kAttempt + kTncOpen);
+    EXPECT_FALSE(p.Label4->isHidden());
+    EXPECT_TRUE(p.Timer1->isActive());
+
+    // A serial option click closes the link once; Close Port when closed
+    // does nothing.
+    QTest::mouseClick(p.optBaud48, Qt::LeftButton);
+    EXPECT_FALSE(p.comComm1->isOpen());
+    EXPECT_TRUE(p.Label4->isHidden());
+    EXPECT_FALSE(p.Timer1->isActive());
+    EXPECT_EQ(p.paneText(), kAttempt + kTncOpen + QStringLiteral("\r\n\r\n** Port Closed **"));
+    p.Command2_Click();
+    EXPECT_EQ(p.paneText(), kAttempt + kTncOpen + QStringLiteral("\r\n\r\n** Port Closed **"));
+
+    // Selecting "None" while open closes, then shows the whole help text.
+    p.Command1_Click();
+    ASSERT_TRUE(p.comComm1->isOpen());
+    select("None");
+    EXPECT_FALSE(p.comComm1->isOpen());
+    EXPECT_EQ(p.paneText(), spottingHelpText(QStringLiteral("None")));
+    EXPECT_FALSE(p.fraPort->isEnabled());
+
+    // Open Port with "None": the notice, nothing else.
+    p.Command1_Click();
+    EXPECT_EQ(p.paneText(), kAttempt);
+    EXPECT_TRUE(p.Label4->isHidden());
+}
+
+TEST_F(SpottingWindowTest, SpotLastFillsTheSendBoxWithThePlaceholderSelected)
+{
+    PacketSpotfrm& p = window();
+    select("TNC");
+    p.show();
+    QCoreApplication::processEvents();
+    QTest::mouseClick(p.Command3, Qt::LeftButton);
+    EXPECT_EQ(p.txtSent->text(), QStringLiteral("DX Frequency in kHz "));
+    EXPECT_EQ(p.txtSent->selectionStart(), 3);
+    EXPECT_EQ(p.txtSent->selectedText(), QStringLiteral("Frequency in kHz"));
+    ContactLog& log = ContactLog::instance();
+    log[1].LogCall = QStringLiteral("W1AW");
+    log.ContactCount = 1;
+    p.Command3_Click();
+    EXPECT_EQ(p.txtSent->text(), QStringLiteral("DX Frequency in kHz W1AW"));
+    EXPECT_EQ(p.paneText(), spottingHelpText(QStringLiteral("TNC"))); // nothing sent
+}
+
+TEST_F(SpottingWindowTest, DoneWritesPackSpotByteExactAndTheNextLoadRestoresAndOpens)
+{
+    PacketSpotfrm& p = openTnc();
+    QTest::mouseClick(p.cmdDone, Qt::LeftButton);
+    EXPECT_FALSE(p.isVisible());
+    EXPECT_TRUE(p.comComm1->isOpen()); // the link keeps running
+    EXPECT_EQ(env.readWorkFile(QStringLiteral("PackSpot.txt")), packSpot("TNC", 1, 3));
+
+    reload();
+    PacketSpotfrm& q = window();
+    EXPECT_EQ(q.sourceText(), QStringLiteral("TNC"));
+    EXPECT_TRUE(q.comComm1->isOpen());
+    EXPECT_EQ(q.comComm1->settings(), QStringLiteral("9600,N,8,1"));
+    EXPECT_EQ(q.comComm1->handshaking(), Handshaking::Rts);
+    EXPECT_EQ(q.paneText(), kAttempt + kTncOpen); // not the help text
+    for (QRadioButton* b : {q.optComm(0), q.optBaud96, q.optParityNone, q.optData8, q.optStop1,
+                            q.optPowerNone, q.Option3, q.OptBand})
+        EXPECT_TRUE(b->isChecked()) << b->objectName().toStdString();
+    EXPECT_TRUE(q.fraPort->isEnabled());
+    EXPECT_EQ(q.LoadingSettings, 0);
+    EXPECT_EQ(q.StreamBuffer.buffer(), QStringLiteral("\n"));
+
+    // Done with Telnet: the TNC members stay as collected; the next load
+    // opens the Telnet link (its notice) and enables its controls.
+    select("Telnet");
+    q.txtTelnetHost->setText(QStringLiteral("127.0.0.1"));
+    q.txtTelnetPort->setText(QStringLiteral("7300"));
+    q.OptList->setChecked(true);
+    q.cmdDone_Click();
+    QByteArray expected = packSpot("Telnet", 1, 3);
+    expected.replace("#FALSE#", "#TRUE#");
+    expected.replace("\"\"\r\n\"\"\r\n", "\"7300\"\r\n\"127.0.0.1\"\r\n");
+    EXPECT_EQ(env.readWorkFile(QStringLiteral("PackSpot.txt")), expected);
+    reload();
+    EXPECT_EQ(window().sourceText(), QStringLiteral("Telnet"));
+    EXPECT_TRUE(window().OptList->isChecked());
+    EXPECT_TRUE(window().txtTelnetHost->isEnabled());
+    EXPECT_FALSE(window().fraPort->isEnabled());
+    EXPECT_FALSE(window().Label4->isHidden());
+    EXPECT_EQ(window().paneText(), QStringLiteral("Attempting connection to: 127.0.0.1:7300\r\n\r\n"));
+}
+
+TEST_F(SpottingWindowTest, SettingsFilesNeverCollectedShortOrOddStillLoadSafely)
+{
+    struct Case {
+        QByteArray file;
+        const char* listed;   // the selected source, "" none
+        bool opened;          // the link's Open Port ran
+        bool portOneChosen;
+    };
+    QByteArray shortFile = packSpot("TNC", 1, 3);
+    shortFile.chop(4); // 13 lines
+    QByteArray lowerCase = packSpot("tnc", 2, 4, "4800 ", "d");
+    const Case cases[] = {
+        // Never collected: port and handshaking 0 are passed over.
+        {packSpot("AGW Packet Engine", 0, 0, "", ""), "AGW Packet Engine", true, true},
+        {shortFile, "", false, true},
+        {QByteArray("\"9600\"\r\n\"N\"\r\nnot a number\r\n"), "", false, true},
+        {lowerCase, "TNC", false, false}, // opened port 2, which failed
+        {QByteArray(100000, 'x'), "", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.left(60).toStdString());
+        reload();
+        env.writeWorkFile(QStringLiteral("PackSpot.txt"), c.file);
+        PacketSpotfrm& p = window();
+        EXPECT_EQ(p.sourceText(), QLatin1String(c.listed));
+        EXPECT_EQ(!p.Label4->isHidden(), c.opened);
+        EXPECT_EQ(p.LoadingSettings, 0);
+        EXPECT_EQ(p.StreamBuffer.buffer(), QStringLiteral("\n"));
+        EXPECT_EQ(p.optComm(0)->isChecked(), c.portOneChosen);
+        // The list works afterwards.
+        select("Telnet");
+        EXPECT_TRUE(p.txtTelnetHost->isEnabled());
+    }
+    // The lower-case source opened port 2 (a missing device): reported.
+    EXPECT_GE(env.prompt().messageTitles().count(QStringLiteral("Invalid Comm Settings.")), 1);
+}
+
+TEST_F(SpottingWindowTest, AFailedWriteOfPackSpotIsReportedAndKeepsTheOldFile)
+{
+    env.writeWorkFile(QStringLiteral("PackSpot.txt"), packSpot("None", 1, 1));
+    PacketSpotfrm& p = window();
+    p.show();
+    setWriteFaultForTesting([](const QString& path) { return path.endsWith("PackSpot.txt"); });
+    select("Telnet");
+    p.cmdDone_Click();
+    setWriteFaultForTesting(nullptr);
+    EXPECT_TRUE(env.prompt().messageTitles().contains(QStringLiteral("Error writing file.")));
+    EXPECT_EQ(env.readWorkFile(QStringLiteral("PackSpot.txt")), packSpot("None", 1, 1));
+    EXPECT_TRUE(p.isVisible());
+}
+
+TEST_F(SpottingWindowTest, KeysSendTheCommandCharacterAndTheTypedLine)
+{
+    PacketSpotfrm& p = openTnc();
+    p.show();
+    QCoreApplication::processEvents();
+
+    QTest::keyClicks(p.txtSent, QStringLiteral("SH/DX"));
+    press(p.txtSent, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_TRUE(p.txtSent->text().isEmpty());
+    press(p.txtSent, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); // a lone CR
+    struct Key {
+        const char* hex;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        QByteArray sent;
+    };
+    const Key keys[] = {
+        {"03", Qt::Key_Escape, Qt::NoModifier, QByteArray(1, 3)},
+        {"1B", Qt::Key_C, Qt::ControlModifier, QByteArray(1, 27)},
+        {"FF", Qt::Key_Escape, Qt::ShiftModifier, QByteArray(1, char(0xFF))},
+        {"", Qt::Key_Escape, Qt::NoModifier, QByteArray()},   // not a number: nothing
+        {"03", Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier, QByteArray()},
+    };
+    for (const Key& k : keys) {
+        p.txtHex->setText(QLatin1String(k.hex));
+        press(p.List1, k.key, k.mods, k.key == Qt::Key_Escape ? QStringLiteral("\x1b") : QStringLiteral("\x03"));
+    }
+    pumpUntil([&] { return tnc->receivedBytes().size() >= 10; });
+    pumpFor(50);
+    EXPECT_EQ(tnc->receivedBytes(), QByteArray("SH/DX\r\r\x03\x1b\xff", 10));
+
+    // Esc while closed and not listening opens the port first.
+    p.Command2_Click();
+    p.txtHex->setText(QStringLiteral("03"));
+    tnc->clearRecord();
+    press(p.txtSent, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+    EXPECT_TRUE(p.comComm1->isOpen());
+    pumpUntil([&] { return !tnc->receivedBytes().isEmpty(); });
+    EXPECT_EQ(tnc->receivedBytes(), QByteArray(1, 3));
+
+    // Characters without a single-byte form never enter the send box.
+    p.txtSent->clear();
+    for (const char16_t c : {u'A', u'\u20ac', u'B'})
+        press(p.txtSent, c == u'A' ? Qt::Key_A : c == u'B' ? Qt::Key_B : Qt::Key_unknown,
+              Qt::NoModifier, QString(QChar(c)));
+    EXPECT_EQ(p.txtSent->text(), QStringLiteral("AB"));
+}
+
+TEST_F(SpottingWindowTest, EscWithTheAgwSourceTypesAColonAndEnterWithNoneOpensOnly)
+{
+    PacketSpotfrm& p = window();
+    select("AGW Packet Engine");
+    press(p.txtSent, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+    EXPECT_EQ(p.txtSent->text(), QStringLiteral(":"));
+    EXPECT_TRUE(tnc->receivedBytes().isEmpty());
+
+    select("None");
+    p.txtSent->setEnabled(true);
+    p.txtSent->setText(QStringLiteral("hello"));
+    press(p.txtSent, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_EQ(p.paneText(), kAttempt);
+    EXPECT_TRUE(p.txtSent->text().isEmpty());
+    pumpFor(30);
+    EXPECT_TRUE(tnc->receivedBytes().isEmpty());
+}
+
+TEST_F(SpottingWindowTest, ClusterLinesInOddChunksReachThePaneAndTheLogWindowOnce)
+{
+    PacketSpotfrm& p = openTnc();
+    const QString second = QStringLiteral(
+        "dx de K1TTT:      7005.5  DL1XYZ       CW                             1235Z\r\n");
+    const QString notice = QStringLiteral("To ALL de K1TTT: band open\r\n");
+    const QString all = kSpot + notice + kSpot + second + QStringLiteral("\xe9 Latin-1 \xff\r\n");
+    QStringList pieces;
+    for (qsizetype i = 0, n = 1; i < all.size(); i += n, n = n % 37 + 3)
+        pieces << all.mid(i, n);
+    deliver(pieces);
+    EXPECT_EQ(p.paneText(), kAttempt + kTncOpen + kSpot + notice + second
+                                + QStringLiteral("\xe9 Latin-1 \xff\r\n"));
+    const SpotStore& s = SpotStore::instance();
+    EXPECT_EQ(s.SpotCall[49], QStringLiteral("DL1XYZ"));
+    EXPECT_EQ(s.SpotCall[48], QStringLiteral("JA1ABC"));
+    EXPECT_TRUE(s.SpotCall[47].isEmpty()); // the repeat was dropped
+    EXPECT_EQ(DefaultInstance<Outfrm>().txtDX->topLevelItemCount(), 2);
+
+    // chkDX ticked: other lines are neither shown nor remembered.
+    p.chkDX->setChecked(true);
+    const qsizetype before = p.paneText().size();
+    deliver({QStringLiteral("Chat line\r\n")});
+    EXPECT_EQ(p.paneText().size(), before);
+}
+
+TEST_F(SpottingWindowTest, PaneIsCutAt10001AndAStreamWithoutLineEndsStaysBounded)
+{
+    PacketSpotfrm& p = openTnc();
+    // Unique lines of 100 characters, then one that makes the pane 10001
+    // characters long: it is cut to its last 9000.
+    int n = 0;
+    auto line = [&](qsizetype length) {
+        return QStringLiteral("line %1 ").arg(n++).leftJustified(length - 2, u'.')
+               + QStringLiteral("\r\n");
+    };
+    while (10001 - p.paneText().size() > 200)
+    {
+        const QString next = line(100);
+        deliver({next}, [&] { return p.paneText().endsWith(next); });
+    }
+    const QString last = line(10001 - p.paneText().size());
+    deliver({last}, [&] { return p.paneText().endsWith(last); });
+    EXPECT_EQ(p.paneText().size(), 9000);
+    EXPECT_TRUE(p.paneText().endsWith(last));
+    EXPECT_EQ(p.txtUnProcessed->textCursor().position(),
+              p.txtUnProcessed->document()->characterCount() - 2); // caret before the end
+
+    // 100 000 characters without LF, then a spot line: memory stays flat
+    // and the spot is taken.
+    QString flood(100000, u'z');
+    for (int i = 0; i < 50; ++i) {
+        tnc->send(flood.mid(i * 2000, 2000).toLatin1());
+        pumpFor(5);
+        for (int t = 0; t < 4; ++t)
+            p.Timer1_Timer();
+        EXPECT_LE(p.StreamBuffer.buffer().size(), SpotStream::MaxLine + 2);
+    }
+    deliver({QStringLiteral("\n") + kSpot});
+    EXPECT_EQ(SpotStore::instance().SpotCall[49], QStringLiteral("JA1ABC"));
+}
+
+TEST_F(SpottingWindowTest, AnOpenFailureBeepsReportsAndClosesWithoutReenteringTheTick)
+{
+    PacketSpotfrm& p = window();
+    select("TNC");
+    p.optComm(6)->setChecked(true); // port 7: no such device
+    float counter = -1;
+    setModalShowHandlerForTesting([&](QWidget& w) {
+        modals.push_back(w.objectName());
+        p.Timer1_Timer(); // a tick inside the modal wait does nothing
+        counter = p.LabelUpdateTimeCounter;
+    });
+    p.Command1_Click();
+    EXPECT_EQ(env.prompt().beeps(), 1);
+    EXPECT_EQ(env.prompt().messageTitles(), QStringList{"Invalid Comm Settings."});
+    EXPECT_EQ(env.prompt().messageTexts().value(0),
+              QStringLiteral("The comm port that you selected for DX Spotting is either in use, "
+                             "invalid or the settings that you have selected are invalid.  Please "
+                             "select another combination or choose None for your DX Spot "
+                             "selection."));
+    EXPECT_EQ(modals, std::vector<QString>{"PacketSpotfrm"}); // shown, since it was hidden
+    EXPECT_EQ(counter, 0.0f);
+    EXPECT_EQ(p.paneText(), kAttempt + QStringLiteral("** Unable to open TNC Serial Port **\r\n\r\n"
+                                                      "\r\n\r\n** Port Closed **"));
+    EXPECT_TRUE(p.Label4->isHidden());
+    EXPECT_FALSE(p.Timer1->isActive());
+}
+
+TEST_F(SpottingWindowTest, TheTickRefreshesTheBandMapEvery361TicksWhileItIsShown)
+{
+    PacketSpotfrm& p = window();
+    select("Telnet");
+    DefaultInstance<Form1>().lblDX->show();
+    for (int i = 0; i < 360; ++i)
+        p.Timer1_Timer();
+    EXPECT_EQ(p.LabelUpdateTimeCounter, 360.0f);
+    p.Timer1_Timer();
+    EXPECT_EQ(p.LabelUpdateTimeCounter, 0.0f);
+}
+
+// ---------------------------------------------------------------------------
+// The Telnet link against a cluster on the loopback interface.
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace {
+
+class FakeCluster {
+public:
+    FakeCluster()
+    {
+        server.listen(QHostAddress::LocalHost);
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            peer = server.nextPendingConnection();
+            QObject::connect(peer, &QTcpSocket::readyRead, [this] { received += peer->readAll(); });
+            peer->write("Please enter your call: ");
+        });
+    }
+    quint16 port() const { return server.serverPort(); }
+    void send(const QByteArray& b)
+    {
+        peer->write(b);
+        peer->flush();
+    }
+
+    QTcpServer server;
+    QTcpSocket* peer = nullptr;
+    QByteArray received;
+};
+
+class TelnetLinkTest : public SpottingWindowTest {
+protected:
+    FakeCluster cluster;
+
+    PacketSpotfrm& connectTo(quint16 port, const QString& host = QStringLiteral("127.0.0.1"))
+    {
+        PacketSpotfrm& p = window();
+        select("Telnet");
+        p.txtTelnetHost->setText(host);
+        p.txtTelnetPort->setText(QString::number(port));
+        p.Command1_Click();
+        return p;
+    }
+    static QString prefix(quint16 port)
+    {
+        return QStringLiteral("Attempting connection to: 127.0.0.1:%1\r\n\r\n").arg(port);
+    }
+};
+
+} // namespace
+
+TEST_F(TelnetLinkTest, LoginSpotsInAnyChunkingAndTheTypedLine)
+{
+    PacketSpotfrm& p = connectTo(cluster.port());
+    EXPECT_EQ(p.paneText(), prefix(cluster.port()));
+    EXPECT_TRUE(p.Timer1->isActive());
+    ASSERT_TRUE(pumpUntil([&] { return p.paneText().endsWith(QStringLiteral("call: ")); }));
+
+    p.txtSent->setText(QStringLiteral("N0CALL"));
+    press(p.txtSent, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    ASSERT_TRUE(pumpUntil([&] { return cluster.received == "N0CALL\r\n"; }));
+
+    const QString second = QStringLiteral(
+        "DX de K1TTT:      7005.5  DL1XYZ       CW                             1235Z\r\n");
+    const QByteArray stream =
+        (QStringLiteral("Hello N0CALL\r\n") + kSpot + second + kSpot + QStringLiteral("keep-alive\r\n"))
+            .toLatin1();
+    for (qsizetype i = 0, n = 7; i < stream.size(); i += n, n = n % 29 + 5) {
+        cluster.send(stream.mid(i, n));
+        pumpFor(3);
+    }
+    ASSERT_TRUE(pumpUntil([&] { return p.paneText().endsWith(QStringLiteral("keep-alive\r\n")); }));
+    // Everything shows as it came; every spot line is handed on, repeats too.
+    EXPECT_EQ(p.paneText(), prefix(cluster.port()) + QStringLiteral("Please enter your call: ")
+                                + QString::fromLatin1(stream));
+    const SpotStore& s = SpotStore::instance();
+    EXPECT_EQ(s.SpotCall[49], QStringLiteral("JA1ABC"));
+    EXPECT_EQ(s.SpotCall[48], QStringLiteral("DL1XYZ"));
+    EXPECT_EQ(DefaultInstance<Outfrm>().txtDX->topLevelItemCount(), 3);
+
+    // "List DX Only": only the spot lines show.
+    p.chkDX->setChecked(true);
+    const QString before = p.paneText();
+    cluster.send(("chat\r\n" + second + "more chat\r\n").toLatin1());
+    ASSERT_TRUE(pumpUntil([&] { return p.paneText().size() > before.size(); }));
+    pumpFor(30);
+    EXPECT_EQ(p.paneText(), before + second);
+
+    // Enter with an empty box sends CR LF alone.
+    cluster.received.clear();
+    press(p.txtSent, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    ASSERT_TRUE(pumpUntil([&] { return cluster.received == "\r\n"; }));
+    EXPECT_EQ(env.prompt().beeps(), 0);
+}
+
+TEST_F(TelnetLinkTest, FailuresAreReportedOnceAndClose)
+{
+    const QString closed = QStringLiteral("\r\n\r\n** Port Closed **");
+    // The cluster closes the connection.
+    {
+        PacketSpotfrm& p = connectTo(cluster.port());
+        ASSERT_TRUE(pumpUntil([&] { return cluster.peer != nullptr; }));
+        cluster.send(("\r\n" + kSpot).toLatin1());
+        cluster.peer->close();
+        ASSERT_TRUE(pumpUntil([&] { return p.Label4->isHidden(); }));
+        pumpFor(50);
+        EXPECT_EQ(p.paneText(), prefix(cluster.port()) + QStringLiteral("Please enter your call: \r\n")
+                                    + kSpot + QStringLiteral("ERROR: The connection is reset by remote side.!")
+                                    + closed);
+        EXPECT_EQ(SpotStore::instance().SpotCall[49], QStringLiteral("JA1ABC"));
+        EXPECT_EQ(env.prompt().beeps(), 1);
+        EXPECT_FALSE(p.Timer1->isActive());
+    }
+    // Refused: nothing listens on the port.
+    {
+        QTcpServer gone;
+        gone.listen(QHostAddress::LocalHost);
+        const quint16 port = gone.serverPort();
+        gone.close();
+        PacketSpotfrm& p = connectTo(port);
+        ASSERT_TRUE(pumpUntil([&] { return p.Label4->isHidden(); }));
+        pumpFor(50);
+        EXPECT_EQ(p.paneText(),
+                  prefix(port) + QStringLiteral("ERROR: Connection is forcefully rejected.") + closed);
+        EXPECT_EQ(env.prompt().beeps(), 2);
+    }
+    // No port, or no host: the invalid-value report, and no "Listening".
+    for (const char* port : {"", "70000", "x1"}) {
+        PacketSpotfrm& p = window();
+        p.txtTelnetPort->setText(QLatin1String(port));
+        p.Command1_Click();
+        EXPECT_EQ(p.paneText(), kAttempt + QStringLiteral("ERROR: The property value is invalid.") + closed);
+        EXPECT_TRUE(p.Label4->isHidden());
+    }
+    // Our own close reports nothing.
+    PacketSpotfrm& p = connectTo(cluster.port());
+    ASSERT_TRUE(pumpUntil([&] { return p.Winsock1->state() == QAbstractSocket::ConnectedState; }));
+    const int beeps = env.prompt().beeps();
+    p.Command2_Click();
+    pumpFor(50);
+    EXPECT_TRUE(p.paneText().endsWith(closed));
+    EXPECT_FALSE(p.paneText().contains(QStringLiteral("ERROR")));
+    EXPECT_EQ(env.prompt().beeps(), beeps);
+}
+
+TEST_F(TelnetLinkTest, EnterBeforeTheConnectionStandsTellsToWait)
+{
+    PacketSpotfrm& p = window();
+    select("Telnet");
+    p.txtTelnetHost->setText(QStringLiteral("127.0.0.1"));
+    p.txtTelnetPort->setText(QString::number(cluster.port()));
+    p.txtSent->setText(QStringLiteral("N0CALL"));
+    press(p.txtSent, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); // opens, then sends
+    EXPECT_EQ(p.paneText(), prefix(cluster.port())
+                                + QStringLiteral("**  Connection not yet established.  Please wait a "
+                                                 "moment and try again.\r\n\r\n"));
+    EXPECT_TRUE(p.txtSent->text().isEmpty());
+}
+
+TEST(SocketErrorText, TableAndOtherNumbers)
+{
+    EXPECT_EQ(PacketSpotfrm::socketErrorText(10060), PacketSpotfrm::socketErrorText(10058));
+    EXPECT_EQ(PacketSpotfrm::socketErrorText(10060), QStringLiteral("ERROR: Socket has been shut down."));
+    EXPECT_EQ(PacketSpotfrm::socketErrorText(11001),
+              QStringLiteral("ERROR: Authoritative answer: Host not found."));
+    EXPECT_EQ(PacketSpotfrm::socketErrorText(10059), QStringLiteral("Error number 10059"));
+    EXPECT_EQ(PacketSpotfrm::socketErrorText(10050), QStringLiteral("ERROR: Network subsystem failed."));
+}
+
+// ---------------------------------------------------------------------------
+// The AGW Packet Engine link against a fake engine on the loopback interface.
+
+#include "support/FakeAgwEngine.h"
+
+namespace {
+
+class AgwLinkTest : public SpottingWindowTest {
+protected:
+    FakeAgwEngine engine;
+
+    void SetUp() override
+    {
+        SpottingWindowTest::SetUp();
+        engine.useForLink();
+    }
+    void TearDown() override
+    {
+        SpottingWindowTest::TearDown();
+        AgwEngine::setEndpointForTesting(QString(), 0);
+    }
+    PacketSpotfrm& registered()
+    {
+        PacketSpotfrm& p = window();
+        select("AGW Packet Engine");
+        p.Command1_Click();
+        EXPECT_TRUE(pumpUntil([&] { return p.Timer1->isActive(); }));
+        return p;
+    }
+    void frame(char kind, const char* from, const char* to, const QByteArray& data)
+    {
+        engine.sendFrame(FakeAgwEngine::frame(kind, from, to, data));
+    }
+    // Runs ticks until the pane stops growing.
+    void settle()
+    {
+        for (int i = 0; i < 10; ++i) {
+            pumpFor(5);
+            window().Timer1_Timer();
+        }
+    }
+    std::vector<AgwFrame> sentAfter(size_t n) const
+    {
+        return std::vector<AgwFrame>(engine.received().begin() + static_cast<long>(n),
+                                     engine.received().end());
+    }
+};
+
+const QString kAgwOk = QStringLiteral("\r\n** Successfully connected to AGW Packet Engine **\r\n\r\n");
+
+} // namespace
+
+TEST_F(AgwLinkTest, RegistersMonitorsSpotsAndShowsOtherFrames)
+{
+    PacketSpotfrm& p = registered();
+    EXPECT_EQ(p.paneText(), kAttempt + kAgwOk);
+    ASSERT_GE(engine.received().size(), 2u);
+    EXPECT_EQ(engine.received()[0].kind, 'X');
+    EXPECT_EQ(engine.received()[0].callFrom, QByteArray("K9XYZ"));
+    EXPECT_EQ(engine.received()[1].kind, 'm');
+
+    // A monitored UI frame: header line, then a spot line; CR line ends.
+    const QByteArray ui = "1:Fm W3LPL To DX <UI pid=F0 Len=70>\r" + kSpot.toLatin1().replace("\r\n", "\r");
+    frame('U', "W3LPL", "DX", ui);
+    settle();
+    EXPECT_EQ(p.paneText(), kAttempt + kAgwOk + kSpot);
+    EXPECT_EQ(SpotStore::instance().SpotCall[49], QStringLiteral("JA1ABC"));
+    // Again within 800 characters: dropped.  With CR LF line ends: taken.
+    frame('U', "W3LPL", "DX", ui);
+    const QString second = QStringLiteral(
+        "DX de K1TTT:      7005.5  DL1XYZ       CW                             1235Z\r\n");
+    frame('U', "K1TTT", "DX", "1:Fm K1TTT To DX <UI>\r\n" + second.toLatin1());
+    settle();
+    EXPECT_EQ(p.paneText(), kAttempt + kAgwOk + kSpot + second);
+    EXPECT_EQ(SpotStore::instance().SpotCall[48], QStringLiteral("JA1ABC"));
+    EXPECT_EQ(SpotStore::instance().SpotCall[49], QStringLiteral("DL1XYZ"));
+
+    // Other monitored frames show as kind, call, blank, data, every time;
+    // one with "DX " inside does not show.
+    const QString before = p.paneText();
+    frame('U', "N1ABC", "ID", "beacon\rtext");
+    frame('U', "N1ABC", "ID", "beacon\rtext");
+    frame('U', "N1ABC", "CQ", "hdr\rsee DX spots");
+    settle();
+    EXPECT_EQ(p.paneText(), before + QStringLiteral("UN1ABC beacon\r\ntext").repeated(2));
+}
+
+TEST_F(AgwLinkTest, ConnectSendDisconnectAndClose)
+{
+    PacketSpotfrm& p = registered();
+    const size_t start = engine.received().size();
+    p.show();
+    p.txtSent->setText(QStringLiteral(":c node"));
+    press(p.txtSent, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    p.txtSent->setText(QStringLiteral(":x whatever"));
+    press(p.txtSent, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_TRUE(p.txtSent->text().isEmpty());
+    ASSERT_TRUE(pumpUntil([&] { return engine.received().size() >= start + 1; }));
+    pumpFor(30);
+    std::vector<AgwFrame> sent = sentAfter(start);
+    ASSERT_EQ(sent.size(), 1u); // 'C' to NODE; "P" sends nothing
+    EXPECT_EQ(sent[0].kind, 'C');
+    EXPECT_EQ(sent[0].callTo, QByteArray("NODE"));
+    EXPECT_EQ(sent[0].callFrom, QByteArray("K9XYZ"));
+
+    // The engine reports the connection.
+    frame('C', "NODE", "K9XYZ", "*** CONNECTED With Station NODE\r");
+    settle();
+    EXPECT_EQ(p.ConnectedCall, QStringLiteral("NODE"));
+    EXPECT_EQ(p.windowTitle(), QStringLiteral("DX Spotting Setup - Connected to NODE"));
+    EXPECT_TRUE(p.paneText().endsWith(QStringLiteral("** Connected to NODE **")));
+
+    // Text to the station; its spot lines arrive cut across frames.
+    p.txtSent->setText(QStringLiteral("SH/DX"));
+    press(p.txtSent, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    ASSERT_TRUE(pumpUntil([&] { return engine.received().size() >= start + 2; }));
+    EXPECT_EQ(engine.received().back().kind, 'D');
+    EXPECT_EQ(engine.received().back().data, QByteArray("SH/DX\r"));
+    const QByteArray lines = (kSpot + kSpot).toLatin1();
+    frame('D', "NODE", "K9XYZ", lines.left(30));
+    frame('D', "NODE", "K9XYZ", lines.mid(30, 70));
+    frame('D', "NODE", "K9XYZ", lines.mid(100));
+    settle();
+    EXPECT_EQ(SpotStore::instance().SpotCall[49], QStringLiteral("JA1ABC"));
+    EXPECT_TRUE(SpotStore::instance().SpotCall[48].isEmpty());
+    EXPECT_EQ(p.paneText().count(QStringLiteral("JA1ABC")), 1);
+
+    // :D asks; Close Port sends 'd' and unregisters.
+    p.txtSent->setText(QStringLiteral(":D"));
+    press(p.txtSent, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    ASSERT_TRUE(pumpUntil([&] { return engine.received().back().kind == 'd'; }));
+    EXPECT_EQ(engine.received().back().callTo, QByteArray("NODE"));
+    const size_t beforeClose = engine.received().size();
+    p.Command2_Click();
+    EXPECT_EQ(p.windowTitle(), QStringLiteral("DX Spotting Setup"));
+    EXPECT_TRUE(p.ConnectedCall.isEmpty());
+    ASSERT_TRUE(pumpUntil([&] { return engine.received().size() >= beforeClose + 2; }));
+    sent = sentAfter(beforeClose);
+    EXPECT_EQ(sent[0].kind, 'd');
+    EXPECT_EQ(sent[1].kind, 'x');
+}
+
+TEST_F(AgwLinkTest, DisconnectFrameAndWordWrap)
+{
+    PacketSpotfrm& p = registered();
+    frame('C', "NODE", "K9XYZ", "*** CONNECTED With Station NODE\r");
+    settle();
+    ASSERT_EQ(p.ConnectedCall, QStringLiteral("NODE"));
+    const int beeps = env.prompt().beeps();
+    frame('C', "OTHER", "K9XYZ", "*** CONNECTED With Station OTHER\r"); // ignored
+    frame('d', "OTHER", "K9XYZ", "*** DISCONNECTED From Station OTHER\r"); // ignored
+    settle();
+    EXPECT_EQ(p.ConnectedCall, QStringLiteral("NODE"));
+
+    // A 71st character that is a blank sends the line without it.
+    const size_t start = engine.received().size();
+    p.txtSent->setText(QString(70, u'a'));
+    EXPECT_EQ(p.txtSent->text().size(), 70);
+    p.txtSent->setText(QString(70, u'a') + u' ');
+    EXPECT_TRUE(p.txtSent->text().isEmpty());
+    ASSERT_TRUE(pumpUntil([&] { return engine.received().size() > start; }));
+    EXPECT_EQ(engine.received().back().data, QByteArray(70, 'a') + '\r');
+
+    frame('d', "NODE", "K9XYZ", "*** DISCONNECTED From Station NODE\r");
+    settle();
+    EXPECT_TRUE(p.ConnectedCall.isEmpty());
+    EXPECT_EQ(p.windowTitle(), QStringLiteral("DX Spotting Setup"));
+    EXPECT_TRUE(p.paneText().endsWith(QStringLiteral("\r\n** Disconnected from NODE **\r\n")));
+    EXPECT_EQ(env.prompt().beeps(), beeps + 2);
+}
+
+TEST_F(AgwLinkTest, RefusalMissingCallAndALostEngineCloseTheLink)
+{
+    // Refused.
+    engine.registration = FakeAgwEngine::Registration::Refuse;
+    PacketSpotfrm& p = window();
+    select("AGW Packet Engine");
+    p.Command1_Click();
+    ASSERT_TRUE(pumpUntil([&] { return p.Label4->isHidden(); }));
+    EXPECT_EQ(env.prompt().messageTitles(), QStringList{"Unable to connect to the AGW Packet Engine."});
+    EXPECT_TRUE(p.paneText().endsWith(QStringLiteral("- Click Open from this program.\r\n\r\n")));
+    EXPECT_FALSE(p.Timer1->isActive());
+    EXPECT_TRUE(p.isVisible());
+
+    // A blank or over-long own call: nothing registered.
+    for (const char* own : {"   ", "K9XYZ/PORTABLE"}) {
+        env.prompt().clear();
+        st.OwnCall = QLatin1String(own);
+        p.Command1_Click();
+        pumpFor(30);
+        EXPECT_EQ(env.prompt().messageTitles(), QStringList{"Call Sign Required!"});
+        EXPECT_FALSE(p.Timer1->isActive());
+    }
+
+    // The engine goes away: Close Port.
+    st.OwnCall = QStringLiteral("K9XYZ");
+    engine.registration = FakeAgwEngine::Registration::Accept;
+    p.Command1_Click();
+    ASSERT_TRUE(pumpUntil([&] { return p.Timer1->isActive(); }));
+    engine.dropClient();
+    ASSERT_TRUE(pumpUntil([&] { return p.Label4->isHidden(); }));
+    EXPECT_TRUE(p.paneText().endsWith(QStringLiteral("** Port Closed **")));
+    EXPECT_FALSE(p.Timer1->isActive());
+
+    // A header announcing an absurd length: Close Port.
+    p.Command1_Click();
+    ASSERT_TRUE(pumpUntil([&] { return p.Timer1->isActive(); }));
+    QByteArray header(36, '\0');
+    header[4] = 'U';
+    header[28] = '\xff';
+    header[29] = '\xff';
+    header[30] = '\xff';
+    header[31] = '\x7f';
+    engine.sendRaw(header);
+    ASSERT_TRUE(pumpUntil([&] { return p.Label4->isHidden(); }));
+    EXPECT_FALSE(p.Timer1->isActive());
+
+    // No engine at all: the same report as a refusal.
+    env.prompt().clear();
+    QTcpServer gone;
+    gone.listen(QHostAddress::LocalHost);
+    AgwEngine::setEndpointForTesting(QStringLiteral("127.0.0.1"), gone.serverPort());
+    gone.close();
+    p.Command1_Click();
+    ASSERT_TRUE(pumpUntil([&] { return p.Label4->isHidden(); }));
+    EXPECT_EQ(env.prompt().messageTitles(), QStringList{"Unable to connect to the AGW Packet Engine."});
+}
+
+TEST_F(AgwLinkTest, UnloadWhileConnectedDisconnectsAndUnregisters)
+{
+    PacketSpotfrm& p = registered();
+    frame('C', "NODE", "K9XYZ", "*** CONNECTED With Station NODE\r");
+    settle();
+    ASSERT_EQ(p.ConnectedCall, QStringLiteral("NODE"));
+    const size_t start = engine.received().size();
+    reload();
+    ASSERT_TRUE(pumpUntil([&] { return engine.received().size() >= start + 2; }));
+    const std::vector<AgwFrame> sent = sentAfter(start);
+    EXPECT_EQ(sent[0].kind, 'd');
+    EXPECT_EQ(sent[0].callTo, QByteArray("NODE"));
+    EXPECT_EQ(sent[1].kind, 'x');
+}
