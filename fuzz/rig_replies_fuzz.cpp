@@ -1,6 +1,9 @@
 // The radios' reply decoders on arbitrary bytes.  The first byte picks the
-// rig type and which query the reply answers; the rest is the reply.
+// rig type and which query the reply answers; the rest is the reply.  What
+// the poll cycle takes of a reading holds a frequency only in a band of the
+// band table, and nothing at all of a reading whose frequency lies in none.
 
+#include "common/BandFrequencyTable.h"
 #include "rig/RigDecoders.h"
 #include "rig/RigSettings.h"
 
@@ -26,6 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     if (r.mode && !(r.mode == QLatin1String("PH") || r.mode == QLatin1String("CW")
                     || r.mode == QLatin1String("AM") || r.mode == QLatin1String("FM")))
+        std::abort();
+    const zq::RigReading taken = zq::readingWithinBands(r);
+    if (taken.frequency && !zq::frequencyInBand(*taken.frequency))
+        std::abort();
+    if (r.frequency && !taken.frequency && (taken.mode || taken.vfo))
         std::abort();
     return 0;
 }

@@ -698,10 +698,12 @@ void RigControlfrm::receivePhase()
             RigReply = RigReply.right(MaxReply);
     }
     if (t == kPegasus || !RigReply.isEmpty()) {
-        const RigReading r = t == kPegasus
-                                 ? ReadPegasusFile()
-                                 : decodeReply(t, RigReply, AlternateQuery == 1,
-                                               RigSettings.FreqPoll, RigSettings.ModePoll);
+        // A frequency in no band is a garbled reply and gives nothing, as
+        // a reply the decoder cannot read does.
+        const RigReading r = readingWithinBands(
+            t == kPegasus ? ReadPegasusFile()
+                          : decodeReply(t, RigReply, AlternateQuery == 1, RigSettings.FreqPoll,
+                                        RigSettings.ModePoll));
         if (r.frequency)
             RigFrequency = *r.frequency;
         if (r.mode)

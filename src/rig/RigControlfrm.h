@@ -7,7 +7,9 @@
 //
 // The poll cycle takes two ticks: a send phase writes the type's query,
 // the next tick reads what arrived, decodes it and hands frequency and
-// mode to the active log window through Form1.  Nothing in a tick waits.
+// mode to the active log window through Form1.  A reply whose frequency
+// lies in no band is garbled and gives nothing, as an unreadable one does.
+// Nothing in a tick waits.
 
 #include "common/WindowRegistry.h"
 #include "common/ControlArray.h"
@@ -94,7 +96,7 @@ public:
     // --- State ------------------------------------------------------------
     ::zq::RigSettings RigSettings;
     uint8_t LoadingRigSettings = 0;
-    float RigFrequency = 0; // MHz, 0 until a reply gave one
+    float RigFrequency = 0; // MHz, 0 until a reply gave one in a band of the band table
     QString RigMode;
     QByteArray RigReply;    // the reply of the receive phase, at most MaxReply bytes
     uint8_t AwaitingReply = 0;

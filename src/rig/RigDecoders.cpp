@@ -1,5 +1,6 @@
 #include "rig/RigDecoders.h"
 
+#include "common/BandFrequencyTable.h"
 #include "platform/Paths.h"
 #include "platform/QuotedText.h"
 #include "platform/SafeFile.h"
@@ -425,6 +426,13 @@ RigReading decodeReply(const QString& t, QByteArrayView reply, bool afterFrequen
         r.merge(DecodeOrionMode(reply));
     }
     return r;
+}
+
+RigReading readingWithinBands(const RigReading& reading)
+{
+    if (reading.frequency && !frequencyInBand(*reading.frequency))
+        return {};
+    return reading;
 }
 
 namespace {

@@ -53,6 +53,13 @@ RigReading DecodeTenTecPanelMode(QByteArrayView reply);
 RigReading decodeReply(const QString& rigType, QByteArrayView reply, bool afterFrequencyQuery,
                        const QString& freqPoll, const QString& modePoll);
 
+// A reading as the poll cycle takes it, from a decoder or the Pegasus file.
+// A frequency that lies in no band of the band table (frequencyInBand) is
+// no frequency but a garbled reply: the whole reading is dropped, exactly
+// as a reply its decoder cannot read gives nothing.  A reading without a
+// frequency passes unchanged.
+RigReading readingWithinBands(const RigReading& reading);
+
 // The Pegasus control program's PEGASUS.OUT: two fields (frequency in MHz,
 // mode text) separated by a comma or a line break, a text field possibly
 // in double quotes.  A mode other than "CW" (exactly) becomes "PH"; an

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <cmath>
 
 namespace zq {
 namespace {
@@ -171,6 +172,43 @@ TEST(RigDecoders, TenTecPanelAndOrion)
     };
     for (const Case& c : cases)
         check(c, QStringLiteral("FA;"), QStringLiteral("MD;"));
+}
+
+TEST(RigDecoders, AReadingWhoseFrequencyLiesInNoBandGivesNothing)
+{
+    const auto reading = [](std::optional<float> f, std::optional<QString> m,
+                            std::optional<uint8_t> v = std::nullopt) {
+        RigReading r;
+        r.frequency = f;
+        r.mode = m;
+        r.vfo = v;
+        return r;
+    };
+    struct Pass {
+        const char* name;
+        RigReading in;
+        bool kept;
+    };
+    const Pass cases[] = {
+        {"20 m", reading(14.025f, CW, uint8_t(1)), true},
+        {"30 m, a band without a handler", reading(10.12f, PH), true},
+        {"10 GHz", reading(10368.0f, none), true},
+        {"mode only", reading(noFreq, PH), true},
+        {"between bands", reading(77.622f, PH, uint8_t(0)), false},
+        {"a band edge", reading(2300.0f, CW), false},
+        {"zero", reading(0.0f, CW), false},
+        {"negative", reading(-14.025f, CW), false},
+        {"not a number", reading(std::nanf(""), CW), false},
+    };
+    for (const Pass& c : cases) {
+        const RigReading r = readingWithinBands(c.in);
+        const RigReading expected = c.kept ? c.in : RigReading{};
+        EXPECT_EQ(r.frequency.has_value(), expected.frequency.has_value()) << c.name;
+        if (r.frequency && expected.frequency)
+            EXPECT_FLOAT_EQ(*r.frequency, *expected.frequency) << c.name;
+        EXPECT_EQ(r.mode, expected.mode) << c.name;
+        EXPECT_EQ(r.vfo, expected.vfo) << c.name;
+    }
 }
 
 TEST(RigDecoders, AnyInputStaysInBounds)

@@ -7,6 +7,8 @@
 #include "entry/EntryState.h"
 #include "logwindow/BandPlanTable.h"
 #include "platform/SerialPort.h"
+#include "rig/RigConversions.h"
+#include "rig/RigPoll.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -149,6 +151,224 @@ TEST_F(PollCycleTest, TheNextContactCarriesThePolledFrequencyIntoTheLog)
     EXPECT_TRUE(line.contains("\"CW\",\"40\"")) << line.toStdString();
 }
 
+// A status block whose bytes arrive garbled reads as a frequency in no
+// band: the contacts logged after it keep the band, frequency and mode of
+// the last good reply.
+TEST_F(PollCycleTest, AGarbledStatusBlockLeavesTheLoggedBandAndFrequencyAsTheLastGoodReply)
+{
+    LogWindow& w = open(1);
+    env.prompt().clear();
+    RigControlfrm& d = rig();
+    d.show();
+    FakeRadio radio(FakeRadio::Family::Yaesu);
+    attach(radio);
+    const QByteArray status = bytesOf({0, 0, 0, 2, 0x10});
+    // 21.025 MHz (bytes 2-4, units of 10 Hz), CW (low half of byte 8).
+    radio.answer(status, bytesOf({0, 0x20, 0x14, 0xE4, 0, 0, 0, 0x02}));
+    choose(QStringLiteral("Yaesu 990"));
+    startTest();
+    pollUntil(radio, 2);
+    ASSERT_EQ(d.lblFreq->text(), "21.02500");
+    ASSERT_EQ(st.CurrentBand, "15");
+
+    struct Garbled {
+        QByteArray block;
+        const char* call;
+    };
+    const Garbled garbled[] = {
+        {bytesOf({0, 0x76, 0x71, 0x18, 0, 0, 0, 0x00}), "W5ABC"}, // 77.622 MHz, phone
+        {bytesOf({0, 0xC9, 0x12, 0xD4, 0, 0, 0, 0x01}), "K0XYZ"}, // 131.773 MHz, phone
+    };
+    for (const Garbled& g : garbled) {
+        SCOPED_TRACE(g.call);
+        radio.answer(status, g.block);
+        pollUntil(radio, static_cast<int>(radio.queries().size()) + 1);
+        EXPECT_EQ(d.lblUnProcess->text(), BytesToSpacedHex(g.block)); // the reply was read
+        EXPECT_EQ(d.lblFreq->text(), "21.02500");
+        EXPECT_EQ(d.lblMode->text(), "CW");
+        EXPECT_EQ(w.Label24->text(), "15");
+        EXPECT_EQ(w.Label30->text(), "CW");
+
+        enterContact(w, QLatin1String(g.call), "599", "", "Ashcombe", "599");
+        const QByteArray line = logFile().trimmed().split('\n').last().trimmed();
+        EXPECT_TRUE(line.startsWith('"' + QByteArray(g.call) + '"')) << line.toStdString();
+        EXPECT_TRUE(line.contains("\"CW\",\"15\"")) << line.toStdString();
+        EXPECT_TRUE(line.endsWith(",\"21.025\"")) << line.toStdString();
+    }
+    EXPECT_EQ(ContactLog::instance().ContactCount, 2);
+    EXPECT_TRUE(env.prompt().messageTitles().isEmpty())
+        << env.prompt().messageTitles().join('|').toStdString();
+}
+
+// Every family, through the dialog: a radio on 21.025 MHz CW, then a reply
+// whose frequency lies in no band (77.622 MHz; phone where the same reply
+// carries the mode), then a reply the family's decoder cannot read.  The
+// out-of-band reply is dropped whole, just as the unreadable one is:
+// the dialog and the log window keep the last good values, the frequency
+// of the next contact is the last good one, and the cycle goes on without
+// a word to the operator.
+TEST_F(PollCycleTest, AFrequencyInNoBandIsRefusedByEveryFamilyAsAnUnreadableReplyIs)
+{
+    using F = FakeRadio::Family;
+    const QByteArray icomF = bytesOf({0xFE, 0xFE, 0x64, 0xE0, 0x03, 0xFD});
+    const QByteArray icomM = bytesOf({0xFE, 0xFE, 0x64, 0xE0, 0x04, 0xFD});
+    const QByteArray omniF = bytesOf({0xFE, 0xFE, 0x04, 0xE0, 0x03, 0xFD});
+    const QByteArray omniM = bytesOf({0xFE, 0xFE, 0x04, 0xE0, 0x04, 0xFD});
+    const QByteArray yaesuPoll = bytesOf({0, 0, 0, 0, 0x03});
+    const QByteArray gx757Poll = bytesOf({0, 0, 0, 0, 0x10});
+    const QByteArray statusPoll = bytesOf({0, 0, 0, 2, 0x10});
+    const QByteArray shortBlock = bytesOf({0, 0x20, 0x14, 0xE4});
+    const QByteArray junk("\x11\xEE#@?", 5);
+    const QByteArray ifTail = "     +0000000000";
+    struct Case {
+        const char* rig;
+        F family;
+        QByteArray freqQuery, modeQuery; // no mode query: the mode comes with the frequency
+        QByteArray goodFreq, goodMode;   // 21.025 MHz, CW
+        QByteArray outOfBand;            // 77.622 MHz (phone where it carries the mode)
+        QByteArray unreadable;           // a reply its decoder reads nothing from
+    };
+    const Case cases[] = {
+        {"Elecraft", F::Kenwood, "FA;", "MD;", "FA00021025000;", "MD3;", "FA00077622000;",
+         "FA0002102X000;"},
+        {"Kenwood", F::Kenwood, "FA;", "MD;", "FA00021025000;", "MD3;", "FA00077622000;",
+         "FA0002102X000;"},
+        {"Kenwood 2", F::Kenwood, "IF;", {}, "IF00021025000" + ifTail + "300000 ;", {},
+         "IF00077622000" + ifTail + "200000 ;", "IF0002102X000" + ifTail + "300000 ;"},
+        {"Yaesu FTdx9000", F::Kenwood, "FA;", "MD0;", "FA21025000;", "MD03;", "FA77622000;",
+         "FA2102X000;"},
+        {"Icom", F::Icom, icomF, icomM,
+         bytesOf({0xFE, 0xFE, 0xE0, 0x64, 0x03, 0x00, 0x50, 0x02, 0x21, 0x00, 0xFD}),
+         bytesOf({0xFE, 0xFE, 0xE0, 0x64, 0x04, 0x03, 0x01, 0xFD}),
+         bytesOf({0xFE, 0xFE, 0xE0, 0x64, 0x03, 0x00, 0x20, 0x62, 0x77, 0x00, 0xFD}), junk},
+        {"Icom 735", F::Icom, icomF, icomM,
+         bytesOf({0xFE, 0xFE, 0xE0, 0x64, 0x03, 0x00, 0x50, 0x02, 0x21, 0xFD}),
+         bytesOf({0xFE, 0xFE, 0xE0, 0x64, 0x04, 0x03, 0xFD}),
+         bytesOf({0xFE, 0xFE, 0xE0, 0x64, 0x03, 0x00, 0x20, 0x62, 0x77, 0xFD}), junk},
+        {"Ten Tec Omni VI", F::Icom, omniF, omniM,
+         bytesOf({0xFE, 0xFE, 0xE0, 0x04, 0x03, 0x00, 0x50, 0x02, 0x21, 0x00, 0xFD}),
+         bytesOf({0xFE, 0xFE, 0xE0, 0x04, 0x04, 0x03, 0xFD}),
+         bytesOf({0xFE, 0xFE, 0xE0, 0x04, 0x03, 0x00, 0x20, 0x62, 0x77, 0x00, 0xFD}), junk},
+        {"Ten Tec Orion", F::Orion, "?AF\r", "?RMM\r", "@AF21025000\r", "@RMM3\r",
+         "@AF77622000\r", "@AF2102X000\r"},
+        {"Ten Tec Fnt Pnl", F::TenTecPanel, "?A\r", "?M\r",
+         bytesOf({'A', 0x01, 0x40, 0xD0, 0xE8, 0x0D}), bytesOf({'M', 0x33, 0x33, 0x0D}),
+         bytesOf({'A', 0x04, 0xA0, 0x6A, 0xF0, 0x0D}), bytesOf({'A', 0x0D})},
+        {"Ten Tec Pegasus", F::Raw, {}, {}, "21.025,\"CW\"\r\n", {}, "77.622,\"USB\"\r\n",
+         "21.O25,\"USB\"\r\n"},
+        {"Yaesu", F::Yaesu, yaesuPoll, {}, bytesOf({0x02, 0x10, 0x25, 0x00, 0x82}), {},
+         bytesOf({0x07, 0x76, 0x22, 0x00, 0x01}), bytesOf({0x02, 0x10, 0x25, 0x00, 0x0A})},
+        {"Yaesu 757 GX II", F::Yaesu, gx757Poll, {},
+         bytesOf({0, 0, 0, 0, 0, 0x00, 0x25, 0x10, 0x02, 0x02}), {},
+         bytesOf({0, 0, 0, 0, 0, 0x00, 0x22, 0x76, 0x07, 0x01}), shortBlock},
+        {"Yaesu 890", F::Yaesu, statusPoll, {}, bytesOf({0, 0, 0x20, 0x14, 0xE4, 0, 0, 0x02}), {},
+         bytesOf({0, 0, 0x76, 0x71, 0x18, 0, 0, 0x00}), shortBlock},
+        {"Yaesu 920", F::Yaesu, statusPoll, {}, bytesOf({0, 0x01, 0x40, 0xD0, 0xE8, 0, 0, 0x01}),
+         {}, bytesOf({0, 0x04, 0xA0, 0x6A, 0xF0, 0, 0, 0x00}), shortBlock},
+        {"Yaesu 990", F::Yaesu, statusPoll, {}, bytesOf({0, 0x20, 0x14, 0xE4, 0, 0, 0, 0x02}), {},
+         bytesOf({0, 0x76, 0x71, 0x18, 0, 0, 0, 0x00}), shortBlock},
+        {"Yaesu 1000 D", F::Yaesu, statusPoll, {}, bytesOf({0, 0x20, 0x14, 0xE4, 0, 0, 0, 0x02}),
+         {}, bytesOf({0, 0x76, 0x71, 0x18, 0, 0, 0, 0x00}), shortBlock},
+        {"Yaesu 1000", F::Yaesu, statusPoll, {}, bytesOf({0, 0x02, 0x01, 0x4E, 0x40, 0, 0, 0x02}),
+         {}, bytesOf({0, 0x07, 0x67, 0x11, 0x80, 0, 0, 0x00}), shortBlock},
+    };
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", env.workDir().toLocal8Bit());
+    QDir().mkpath(env.workDir() + QStringLiteral("/Pegasus"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rig);
+        freshRun();
+        begin();
+        RigControlfrm& d = rig();
+        d.show();
+        const bool pegasus = QLatin1String(c.rig) == "Ten Tec Pegasus";
+        FakeRadio radio(c.family);
+        attach(radio);
+        choose(QLatin1String(c.rig));
+        // What the radio answers to its frequency query (or writes into
+        // PEGASUS.OUT); the mode query is always answered well.
+        const auto answerFrequency = [&](const QByteArray& a) {
+            if (!pegasus) {
+                radio.answer(c.freqQuery, a);
+                return;
+            }
+            QFile f(env.workDir() + QStringLiteral("/Pegasus/PEGASUS.OUT"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(a);
+        };
+        if (!c.modeQuery.isEmpty())
+            radio.answer(c.modeQuery, c.goodMode);
+        // Full cycles until two more frequency replies have been read.
+        const auto twoFrequencyReplies = [&] {
+            if (pegasus) {
+                for (int read = 0; read < 2;) {
+                    read += d.AwaitingReply;
+                    tick();
+                }
+                return;
+            }
+            const qsizetype target = radio.queries().count(c.freqQuery) + 2;
+            for (int i = 0; i < 24; ++i) {
+                if (radio.queries().count(c.freqQuery) >= target && d.AwaitingReply == 0)
+                    return;
+                pumpFor(25);
+                tick();
+            }
+        };
+        // What the operator sees and the next contact takes.
+        const auto observed = [&] {
+            return QStringList{formatRigFrequency(d.RigFrequency), d.RigMode, d.lblFreq->text(),
+                               d.lblMode->text(), st.CurrentBand, st.CurrentMode,
+                               EntryState::instance().CurrentFrequencyText,
+                               QString::number(d.AwaitingReply),
+                               env.prompt().messageTitles().join(u'|')}
+                .join(u' ')
+                .toStdString();
+        };
+
+        answerFrequency(c.goodFreq);
+        startTest();
+        twoFrequencyReplies();
+        twoFrequencyReplies();
+        const std::string good = observed();
+        EXPECT_EQ(good, "21.02500 CW 21.02500 CW 15 CW 21.025 0 ");
+
+        // A contact logged empties the frequency of the next one; each
+        // reply below must hand the last good frequency on again.
+        EntryState::instance().CurrentFrequencyText.clear();
+        answerFrequency(c.outOfBand);
+        twoFrequencyReplies();
+        if (!pegasus)
+            EXPECT_TRUE(d.lblUnProcess->text().contains(d.ChkConvHex->isChecked()
+                                                            ? BytesToSpacedHex(c.outOfBand)
+                                                            : QString::fromLatin1(c.outOfBand)))
+                << d.lblUnProcess->text().toStdString();
+        EXPECT_EQ(observed(), good);
+
+        EntryState::instance().CurrentFrequencyText.clear();
+        answerFrequency(c.unreadable);
+        twoFrequencyReplies();
+        EXPECT_EQ(observed(), good);
+        d.Command2_Click();
+    }
+    qputenv("HOME", oldHome);
+
+    // The user-defined type decodes nothing: its replies never give a
+    // frequency, in a band or not.
+    freshRun();
+    begin();
+    RigControlfrm& d = rig();
+    FakeRadio other(FakeRadio::Family::Raw);
+    attach(other);
+    choose(QStringLiteral("Other"));
+    d.txtFreq->setText(QStringLiteral("FA;"));
+    other.responder = [](const QByteArray&) { return QByteArray("FA00077622000;"); };
+    startTest();
+    pollUntil(other, 2);
+    EXPECT_EQ(d.RigFrequency, 0.0f);
+    EXPECT_TRUE(EntryState::instance().CurrentFrequencyText.isEmpty());
+}
+
 TEST_F(PollCycleTest, NoFrequencyReachesTheLogWindowUntilOneIsKnown)
 {
     begin();
@@ -230,12 +450,12 @@ TEST_F(PollCycleTest, ShortSplitLateAndGarbledRepliesChangeNothingTheyMustNot)
         EXPECT_FLOAT_EQ(d.RigFrequency, 7.025f);
         EXPECT_EQ(d.AwaitingReply, 0);
         radio.setFault(FakeRadio::Fault::None);
-        radio.answer(bytesOf({0, 0, 0, 0, 3}), bytesOf({0x01, 0x80, 0x00, 0x00, 0x82}));
+        radio.answer(bytesOf({0, 0, 0, 0, 3}), bytesOf({0x01, 0x81, 0x00, 0x00, 0x82}));
         pumpFor(150);
         tick();
         settle(radio, 5);
         tick();
-        EXPECT_FLOAT_EQ(d.RigFrequency, 18.0f);
+        EXPECT_FLOAT_EQ(d.RigFrequency, 18.1f);
         EXPECT_EQ(d.RigMode, "CW");
     }
 }

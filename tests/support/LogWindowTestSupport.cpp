@@ -132,14 +132,14 @@ LogWindow& EntryWindowTest::open(uint8_t outOfState)
     return w;
 }
 
-void EntryWindowTest::type(EntryBox* box, const QString& text)
+void LogWindowTest::type(EntryBox* box, const QString& text)
 {
     box->setFocus();
     box->clear();
     QTest::keyClicks(box, text);
 }
 
-void EntryWindowTest::enterContact(LogWindow& w, const QString& call, const QString& rstR,
+void LogWindowTest::enterContact(LogWindow& w, const QString& call, const QString& rstR,
                                    const QString& cntry, const QString& county,
                                    const QString& rstS)
 {

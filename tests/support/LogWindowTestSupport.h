@@ -66,6 +66,15 @@ protected:
     QStringList backups() const;
     QByteArray logFile() const;
 
+    // The operator moves into the field, wipes what it holds and types.
+    static void type(EntryBox* box, const QString& text);
+
+    // Types one contact field by field (the state/province/country in the
+    // in-state window only, the county when given); Enter in the RS(T)
+    // sent field.
+    static void enterContact(LogWindow& w, const QString& call, const QString& rstR,
+                             const QString& cntry, const QString& county, const QString& rstS);
+
     template <class T = QAction>
     static T* find(QWidget& w, const char* name)
     {
@@ -80,15 +89,6 @@ protected:
     void SetUp() override;
 
     LogWindow& open(uint8_t outOfState);
-
-    // The operator moves into the field, wipes what it holds and types.
-    static void type(EntryBox* box, const QString& text);
-
-    // Types one contact field by field (the state/province/country in the
-    // in-state window only, the county when given); Enter in the RS(T)
-    // sent field.
-    static void enterContact(LogWindow& w, const QString& call, const QString& rstR,
-                             const QString& cntry, const QString& county, const QString& rstS);
 };
 
 } // namespace zq::test
