@@ -92,7 +92,8 @@ QString refusal(const Store& store)
 {
     return store.notRegular
         ? QStringLiteral("the settings file %1 is not a regular file").arg(store.refused)
-        : QStringLiteral("the settings file %1 cannot be read (%2)").arg(store.refused, store.reason);
+        : QStringLiteral("the settings file %1 cannot be read (%2)")
+              .arg(store.refused, store.reason);
 }
 
 // Whether the store may be used; when not, the operator is told once
@@ -127,9 +128,9 @@ bool storeUsable(const Store& store, QString* error = nullptr)
 
 // Runs `use` on QSettings over a private copy of `bytes`, in the store's
 // own form, and returns the copy's bytes afterwards; nullopt (with the
-// reason) when the copy cannot be made or kept.  The store's own file is
-// never opened by QSettings: it is read and written by the program's
-// checked file layer alone.
+// reason) when the copy cannot be made or kept, or is not in that form.
+// The store's own file is never opened by QSettings: it is read and
+// written by the program's checked file layer alone.
 std::optional<QByteArray> throughCopy(const QByteArray& bytes,
                                       const std::function<void(QSettings&)>& use, QString* error)
 {
@@ -150,9 +151,14 @@ std::optional<QByteArray> throughCopy(const QByteArray& bytes,
         QSettings settings(copy, QSettings::IniFormat);
         use(settings);
         settings.sync();
-        if (settings.status() == QSettings::AccessError) {
+        switch (settings.status()) {
+        case QSettings::NoError: break;
+        case QSettings::AccessError:
             *error = QStringLiteral("its copy in %1 could not be written")
                          .arg(QDir::toNativeSeparators(scratch.path()));
+            return std::nullopt;
+        case QSettings::FormatError:
+            *error = QStringLiteral("it is not in the form of a settings file");
             return std::nullopt;
         }
     }
