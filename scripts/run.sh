@@ -35,29 +35,39 @@ fi
 
 build=${ZQ_BUILD_DIR:-$top/build}
 work=${ZQ_WORK_DIR:-$top/work}
-# A run as root in the same folders (a root shell, CI) leaves folders and
-# files the user may not write: the build would fail on them, and the
-# program would refuse every contact.  Refused here, before anything is
-# built, with the command that gives them back.  The lock file is the
+# A file of another user's in the same folders (one that a run as root
+# left, say) is one the program may not write or would write for that user:
+# the build would fail on it, and the program would refuse every contact.
+# So is a folder of another user's that the user may not write in.  Each
+# is named, before anything is built, with the command that gives exactly
+# those to the user who runs the program.  A file of the user's own,
+# read-only or not, is the user's to keep as it is, and a shared folder
+# that the user may write in stays its owner's.  The lock file is the
 # program's own to judge: one left by a copy that no longer runs is taken
 # over.
 user=$(id -un)
-taken=()
-for d in "$build" "$work"; do
-  [ -e "$d" ] || continue
-  f=$(find "$d" ! -type l ! -writable ! -path "$work/zqlog.lock" -print -quit 2>/dev/null || true)
-  [ -n "$f" ] || continue
-  taken+=("$d")
-  if [ "$f" = "$d" ]; then
-    echo "$d cannot be written by $user (left by a run as root?)." >&2
-  else
-    echo "$f (and maybe more in $d) cannot be written by $user (left by a run as root?)." >&2
-  fi
-done
-if [ ${#taken[@]} -gt 0 ]; then
-  echo "Give it back with" >&2
-  printf '  sudo chown -R %s:' "$user" >&2
-  printf " '%s'" "${taken[@]}" >&2
+uid=$(id -u)
+others=()
+while IFS= read -r -d '' f; do
+  others+=("$f")
+done < <(for d in "$build" "$work"; do
+           [ -e "$d" ] || continue
+           find "$d" ! -type l ! -uid "$uid" ! -path "$work/zqlog.lock" \
+             \( ! -type d -o ! -writable \) -print0 2>/dev/null
+         done | sort -z)
+if [ ${#others[@]} -gt 0 ]; then
+  for f in "${others[@]}"; do
+    owner=$(stat -c %U "$f" 2>/dev/null) && [ "$owner" != UNKNOWN ] \
+      || owner="uid $(stat -c %u "$f" 2>/dev/null)"
+    hint=
+    [ "$owner" = root ] && hint=" (left by a run as root?)"
+    echo "$f belongs to $owner, not to $user$hint." >&2
+  done
+  echo "Give them to $user with" >&2
+  printf '  sudo chown %s:' "$user" >&2
+  for f in "${others[@]}"; do
+    printf " '%s'" "${f//\'/\'\\\'\'}" >&2
+  done
   echo >&2
   exit 1
 fi

@@ -12,6 +12,7 @@
 #include "platform/ContestFiles.h"
 #include "platform/InnerLoop.h"
 #include "platform/KeyingPorts.h"
+#include "platform/Paths.h"
 #include "platform/Prompt.h"
 #include "platform/SafeFile.h"
 #include "platform/WaveDevice.h"
@@ -338,6 +339,20 @@ bool lockLinkedLog(std::unique_ptr<QLockFile>& lock, const QString& folder)
     return false;
 }
 
+bool holdLog(const QString& folder)
+{
+    const QString log = fileIn(folder, QStringLiteral("log.txt"));
+    if (holdFile(log) != FileHold::InUse)
+        return true; // a log that cannot be read is the load's to say
+    prompt().message(QStringLiteral("The log %1 is open in another copy of this program: it is "
+                                    "one file with the log of another working folder, a link to "
+                                    "it.  One copy at a time can open a log: use the copy that is "
+                                    "running, or close it first.")
+                         .arg(native(log)),
+                     QStringLiteral("Log Already Open"), MsgButtons::Ok, MsgIcon::Critical);
+    return false;
+}
+
 namespace {
 // The end came through endProgramInOrder (an end signal): the windows are
 // left as Exit leaves the log window.
@@ -419,7 +434,7 @@ int runProgram(int argc, char** argv, const std::function<void()>& started)
     if (!lockWorkingFolder(lock, folder))
         return 1;
     std::unique_ptr<QLockFile> logLock;
-    if (!lockLinkedLog(logLock, folder))
+    if (!lockLinkedLog(logLock, folder) || !holdLog(folder))
         return 1;
     // Only now: a refused copy leaves the running one's alone.  The
     // contest's files may be links into other folders, where their

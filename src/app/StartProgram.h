@@ -46,6 +46,13 @@ bool lockWorkingFolder(QLockFile& lock, const QString& folder);
 // log cannot be rewritten either) refuses the start.
 bool lockLinkedLog(std::unique_ptr<QLockFile>& lock, const QString& folder);
 
+// Holds log.txt of `folder` for the whole run by the file itself
+// (holdFile), so that a copy whose log is the same file through any link,
+// a hard link too, which no lock file beside it tells, never opens it: the
+// operator is told that the log is open in another copy and false is
+// returned.  A log that is not there yet is held once it is made.
+bool holdLog(const QString& folder);
+
 // Ends the run in order, from wherever the program is (an end signal, read
 // from the event loop): every inner loop is left as its Cancel or close
 // would leave it (a question, an input box, a file dialog, a window shown

@@ -401,8 +401,11 @@ void CWFrm::Command1_Click()
         timing = QStringLiteral("Loop");
     else if (OptSleep->isChecked())
         timing = QStringLiteral("Sleep");
-    SaveSetting(QStringLiteral("UserCWSelection"), timing);
-    SaveSetting(QStringLiteral("UserCWLoopOffset"), bareNumber(LoopsPer60ms));
+    if (!SaveSettings({{QStringLiteral("UserCWSelection"), timing},
+                       {QStringLiteral("UserCWLoopOffset"), bareNumber(LoopsPer60ms)}},
+                      &why))
+        prompt().message(QStringLiteral("Unable to save the CW timing settings: %1.").arg(why),
+                         QStringLiteral("File Error"), MsgButtons::Ok, MsgIcon::Critical);
     hide();
 }
 

@@ -269,8 +269,15 @@ bool LoadLogFile()
         return true;
     }
 
+    // A log held for the run is held as the file read now: what is loaded
+    // is what the next write may replace.  One that another copy holds
+    // (through another link to it) is not loaded.
     QString why;
-    auto content = readWholeFile(path, &why, kMaxLogFileBytes);
+    std::optional<QByteArray> content;
+    if (holdFileAgain(path, &why) == FileHold::InUse)
+        why = QStringLiteral("the file is open in another copy of this program");
+    else
+        content = readWholeFile(path, &why, kMaxLogFileBytes);
     std::optional<std::vector<ContactRecord>> records;
     if (content)
         records = parseLogContent(*content, &why);

@@ -48,7 +48,9 @@ void addNewLogReset(std::function<void()> reset);
 // read with the reason (or why the file could not be read), and returns
 // false with ContactCount 0; the caller ends the program.  The file
 // is never modified.  A missing file is created empty and loads as an
-// empty log.
+// empty log.  A log held for the run (holdFile) is held as the file read,
+// and one that another copy of the program holds is not loaded (a load
+// failure).
 bool LoadLogFile();
 
 // True when the log has room for one more contact.  When it already holds

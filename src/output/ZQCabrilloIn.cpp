@@ -265,8 +265,14 @@ void ZQCabrilloIn::rememberAddress()
 {
     const QString values[4] = {trimBlanks(Text5->text()), trimBlanks(Text6->text()),
                                trimBlanks(Text7->text()), trimBlanks(Text8->text())};
+    QList<std::pair<QString, QString>> remembered;
     for (size_t i = 0; i < std::size(values); ++i)
-        SaveSetting(QLatin1String(kRemembered[i].settingsKey), values[i]);
+        remembered.append({QLatin1String(kRemembered[i].settingsKey), values[i]});
+    if (QString why; !SaveSettings(remembered, &why))
+        prompt().message(QStringLiteral("Unable to remember the name, address and e-mail "
+                                        "address: %1.")
+                             .arg(why),
+                         QStringLiteral("File Error"), MsgButtons::Ok, MsgIcon::Critical);
     for (size_t i = 0; i < std::size(values); ++i) {
         QString key = QLatin1String(kRemembered[i].sharedKey);
         SetSharedPref(key, values[i], i + 1 == std::size(values) ? 1 : 0);

@@ -14,6 +14,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+#include <vector>
+
 namespace zq {
 
 namespace {
@@ -44,6 +47,25 @@ void setError(QString* error, const QString& text)
 void setWriteFaultForTesting(std::function<bool(const QString&)> fails)
 {
     faultHook() = std::move(fails);
+}
+
+namespace {
+std::function<void(WriteStep)>& stepHook()
+{
+    static std::function<void(WriteStep)> hook;
+    return hook;
+}
+
+void writeStep(WriteStep step)
+{
+    if (auto& hook = stepHook())
+        hook(step);
+}
+} // namespace
+
+void setWriteStepHookForTesting(std::function<void(WriteStep)> hook)
+{
+    stepHook() = std::move(hook);
 }
 
 namespace {
@@ -196,12 +218,11 @@ QByteArray temporaryTemplate(const QByteArray& folder, const QByteArray& name)
     return folder + '/' + temporaryStem(folder, name) + QByteArray(kUniqueLength, 'X');
 }
 
-// Whether `name` is a temporary file's name with the stem `stem` (any
-// letter case).
+// Whether `name` is a temporary file's name with the stem `stem`, letter
+// case and all: a name in other letters is another file's.
 bool isTemporaryNameOf(const QByteArray& name, const QByteArray& stem)
 {
-    if (name.size() != stem.size() + kUniqueLength
-        || qstrnicmp(name.constData(), stem.constData(), size_t(stem.size())) != 0)
+    if (name.size() != stem.size() + kUniqueLength || !name.startsWith(stem))
         return false;
     for (qsizetype i = stem.size(); i < name.size(); ++i) {
         const char c = name[i];
@@ -220,34 +241,215 @@ void keepOwner(int fd, const struct stat& old)
         (void)::fchown(fd, uid_t(-1), old.st_gid);
 }
 
-} // namespace
-
-bool openRegularFile(QFile& file, const QString& path, QString* error, QIODevice::OpenMode extra)
+// Makes the temporary file of a write of `name` in `folder` (*temp gets its
+// path) and locks it at once, so that the clean-up of stale temporary files
+// passes over it until the write is done.  One that the clean-up took in
+// between (it holds the lock, or has removed the file) is left to it and
+// another is made.  -1 with errno set on failure.
+int makeTemporaryFile(const QByteArray& folder, const QByteArray& name, QByteArray* temp)
 {
-    const QByteArray native = QFile::encodeName(path);
-    // Looked at before the open: opening a device can change its lines.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *temp = temporaryTemplate(folder, name);
+        const int fd = ::mkostemp(temp->data(), O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        writeStep(WriteStep::TemporaryMade);
+        // On a file system without locks nothing can take it either.
+        const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        struct stat st {};
+        if (!taken && ::fstat(fd, &st) == 0 && st.st_nlink > 0)
+            return fd;
+        ::close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
+// An open file descriptor, closed when it goes.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() { reset(); }
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+    void reset(int fd = -1)
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_;
+};
+
+// A file held for the run (holdFile): the path it is asked for by, and the
+// open file that holds the lock, -1 while none is there.
+struct HeldFile {
+    QByteArray path; // absolute, as asked for (links not followed)
+    int fd = -1;
+    dev_t dev = 0;
+    ino_t ino = 0;
+};
+
+std::vector<HeldFile>& heldFiles()
+{
+    static std::vector<HeldFile> held;
+    return held;
+}
+
+QByteArray holdKey(const QString& path)
+{
+    return QFile::encodeName(QDir::cleanPath(QDir::current().absoluteFilePath(path)));
+}
+
+HeldFile* heldFileOf(const QString& path)
+{
+    if (heldFiles().empty())
+        return nullptr;
+    const QByteArray key = holdKey(path);
+    for (HeldFile& h : heldFiles())
+        if (h.path == key)
+            return &h;
+    return nullptr;
+}
+
+bool isHeld(const HeldFile& held, const struct stat& st)
+{
+    return held.fd >= 0 && held.dev == st.st_dev && held.ino == st.st_ino;
+}
+
+// The file open on `fd` (locked, or on a file system without locks, not)
+// becomes the held file; the one held before is let go.
+void takeOver(HeldFile& held, int fd)
+{
     struct stat st {};
-    if (::stat(native.constData(), &st) != 0) {
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return;
+    }
+    if (held.fd >= 0)
+        ::close(held.fd);
+    held.fd = fd;
+    held.dev = st.st_dev;
+    held.ino = st.st_ino;
+}
+
+const char kReplacedReason[] = "another program has put another file in its place since this "
+                               "program opened it; nothing was written.  Start the program again "
+                               "to open the file as it is now";
+
+// Whether a write to the held file may go to the file `st` at its place
+// now (none when null): only the held file itself, or nothing.
+bool mayWriteHeld(const HeldFile& held, const struct stat* st, QString* error)
+{
+    if (!st || isHeld(held, *st))
+        return true;
+    setError(error, QString::fromLatin1(kReplacedReason));
+    return false;
+}
+
+// Opens the regular file `path` (a link followed) for reading, looked at
+// before the open and without waiting on what was opened (a pipe put in
+// its place meanwhile); -1 with the reason on failure.
+int openRegularNoWait(const QByteArray& path, QString* error)
+{
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0) {
         setError(error, QString::fromLocal8Bit(strerror(errno)));
-        return false;
+        return -1;
     }
     if (!S_ISREG(st.st_mode)) {
         setError(error, notRegularReason(st));
-        return false;
+        return -1;
     }
-    // The open itself does not wait (on a pipe put in its place meanwhile),
-    // and what was opened is looked at again.
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         setError(error, QString::fromLocal8Bit(strerror(errno)));
-        return false;
+        return -1;
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0
-        || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        const int err = errno;
-        setError(error, S_ISREG(st.st_mode) ? QString::fromLocal8Bit(strerror(err))
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        setError(error, S_ISREG(st.st_mode) ? QString::fromLocal8Bit(strerror(errno))
                                             : notRegularReason(st));
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Takes `held` over to the file now at `path`.
+FileHold takeHold(HeldFile& held, const QString& path, QString* error)
+{
+    QByteArray target = QFile::encodeName(path);
+    if (!followLinks(&target)) {
+        setError(error, QString::fromLocal8Bit(strerror(errno)));
+        return FileHold::Failed;
+    }
+    struct stat st {};
+    if (::stat(target.constData(), &st) != 0) {
+        // Nothing there: the file that a write makes is held.
+        if (errno == ENOENT)
+            return FileHold::Held;
+        setError(error, QString::fromLocal8Bit(strerror(errno)));
+        return FileHold::Failed;
+    }
+    if (isHeld(held, st))
+        return FileHold::Held;
+    const int fd = openRegularNoWait(target, error);
+    if (fd < 0)
+        return FileHold::Failed;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        ::close(fd);
+        return FileHold::InUse;
+    }
+    takeOver(held, fd);
+    return FileHold::Held;
+}
+
+} // namespace
+
+FileHold holdFile(const QString& path, QString* error)
+{
+    HeldFile* held = heldFileOf(path);
+    if (!held) {
+        heldFiles().push_back(HeldFile{holdKey(path)});
+        held = &heldFiles().back();
+    }
+    return takeHold(*held, path, error);
+}
+
+FileHold holdFileAgain(const QString& path, QString* error)
+{
+    HeldFile* held = heldFileOf(path);
+    return held ? takeHold(*held, path, error) : FileHold::NotHeld;
+}
+
+void releaseFile(const QString& path)
+{
+    std::vector<HeldFile>& held = heldFiles();
+    const QByteArray key = holdKey(path);
+    for (auto it = held.begin(); it != held.end(); ++it) {
+        if (it->path == key) {
+            if (it->fd >= 0)
+                ::close(it->fd);
+            held.erase(it);
+            return;
+        }
+    }
+}
+
+bool openRegularFile(QFile& file, const QString& path, QString* error, QIODevice::OpenMode extra)
+{
+    // Looked at before the open (opening a device can change its lines),
+    // and opened without waiting (on a pipe put in its place meanwhile).
+    const int fd = openRegularNoWait(QFile::encodeName(path), error);
+    if (fd < 0)
+        return false;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        setError(error, QString::fromLocal8Bit(strerror(errno)));
         ::close(fd);
         return false;
     }
@@ -281,44 +483,60 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
         setError(error, QString::fromLocal8Bit(strerror(errno)));
         return false;
     }
+    HeldFile* held = heldFileOf(path);
     struct stat old {};
     const bool replacing = ::stat(target.constData(), &old) == 0;
+    if (held && !mayWriteHeld(*held, replacing ? &old : nullptr, error))
+        return false;
     if (replacing && !mayReplace(target, old, error))
         return false;
     const QByteArray folder = folderOf(target);
-    QByteArray temp = temporaryTemplate(folder, nameOf(target));
+    QByteArray temp;
 
-    auto fail = [&](int fd) {
-        const int err = errno;
-        setError(error, QString::fromLocal8Bit(strerror(err)));
+    auto fail = [&]() {
+        setError(error, QString::fromLocal8Bit(strerror(errno)));
         ::unlink(temp.constData());
-        if (fd >= 0)
-            ::close(fd);
         return false;
     };
 
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
+    // Locked from here until it has its target's name: the start-up
+    // clean-up of stale temporary files passes over it.
+    Descriptor fd(makeTemporaryFile(folder, nameOf(target), &temp));
+    if (fd.get() < 0) {
         setError(error, QString::fromLocal8Bit(strerror(errno)));
         return false;
     }
-    // Held until the file is closed: the start-up clean-up of stale
-    // temporary files passes over a file being written.
-    (void)::flock(fd, LOCK_EX | LOCK_NB);
     if (replacing)
-        keepOwner(fd, old); // before the mode: a change of owner clears set-id bits
-    if (::fchmod(fd, replacing ? mode_t(old.st_mode & 07777) : newFileMode()) != 0)
-        return fail(fd);
+        keepOwner(fd.get(), old); // before the mode: a change of owner clears set-id bits
+    if (::fchmod(fd.get(), replacing ? mode_t(old.st_mode & 07777) : newFileMode()) != 0)
+        return fail();
     if (auto& hook = faultHook(); hook && hook(path)) {
         errno = ENOSPC;
-        return fail(fd);
+        return fail();
     }
-    if (!writeAll(fd, data) || ::fsync(fd) != 0)
-        return fail(fd);
-    if (::close(fd) != 0)
-        return fail(-1);
+    if (!writeAll(fd.get(), data) || ::fsync(fd.get()) != 0)
+        return fail();
+    // The lock stays with a second descriptor through the rename; the
+    // close of the written one is checked.
+    Descriptor lock(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
+    if (lock.get() < 0 || ::close(fd.release()) != 0)
+        return fail();
+    writeStep(WriteStep::BeforeRename);
+    if (held) {
+        // Looked at again: another program may have put a file in place
+        // of the held one while this was written.
+        struct stat now {};
+        const bool there = ::stat(target.constData(), &now) == 0;
+        if (!mayWriteHeld(*held, there ? &now : nullptr, error)) {
+            ::unlink(temp.constData());
+            return false;
+        }
+    }
     if (::rename(temp.constData(), target.constData()) != 0)
-        return fail(-1);
+        return fail();
+    // The lock goes over to the file now in the held file's place.
+    if (held)
+        takeOver(*held, lock.release());
     if (!syncFolder(folder)) {
         // The new content is in place but may not survive a power cut.
         setError(error, QString::fromLocal8Bit(strerror(errno)));
@@ -327,18 +545,61 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
     return true;
 }
 
+// Opens the file `target` (the end of its links) to append to it, making
+// it when it is not there; *made says whether this open made it.
+int openToAppend(const QByteArray& target, bool* made)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        int fd = ::open(target.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        if (fd >= 0 || errno != ENOENT) {
+            *made = false;
+            return fd;
+        }
+        fd = ::open(target.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST) {
+            *made = fd >= 0;
+            return fd;
+        }
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
 bool appendAndSync(const QString& path, const QByteArray& data, QString* error, qint64 keep)
 {
     if (injectedFault(path, error))
         return false;
-    const QByteArray native = QFile::encodeName(path);
+    QByteArray native = QFile::encodeName(path);
+    if (!followLinks(&native)) {
+        setError(error, QString::fromLocal8Bit(strerror(errno)));
+        return false;
+    }
     struct stat old {};
     if (::stat(native.constData(), &old) == 0 && !mayReplace(native, old, error))
         return false;
-    int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) {
+    bool made = false;
+    Descriptor file(openToAppend(native, &made));
+    if (file.get() < 0) {
         setError(error, QString::fromLocal8Bit(strerror(errno)));
         return false;
+    }
+    const int fd = file.get();
+    if (HeldFile* held = heldFileOf(path)) {
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0) {
+            setError(error, QString::fromLocal8Bit(strerror(errno)));
+            return false;
+        }
+        if (made) {
+            // Made here in place of a held file that is gone: held from now.
+            const int lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+            if (lock >= 0) {
+                (void)::flock(lock, LOCK_EX | LOCK_NB);
+                takeOver(*held, lock);
+            }
+        } else if (!mayWriteHeld(*held, &opened, error)) {
+            return false;
+        }
     }
     off_t before = ::lseek(fd, 0, SEEK_END);
     bool ok = before >= 0;
@@ -357,7 +618,6 @@ bool appendAndSync(const QString& path, const QByteArray& data, QString* error, 
             (void)::fsync(fd);
         }
     }
-    ::close(fd);
     return ok;
 }
 
@@ -370,22 +630,27 @@ int removeStaleTemporaryFiles(const QString& folder, const QStringList& names)
     DIR* dir = ::opendir(dirName.constData());
     if (!dir)
         return 0;
+    const uid_t user = ::geteuid();
     int removed = 0;
     while (const dirent* entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
         if (std::none_of(stems.cbegin(), stems.cend(),
                          [&](const QByteArray& stem) { return isTemporaryNameOf(name, stem); }))
             continue;
-        const int fd = ::openat(::dirfd(dir), name.constData(),
-                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
+        const Descriptor fd(::openat(::dirfd(dir), name.constData(),
+                                     O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (fd.get() < 0)
             continue;
-        struct stat st {};
-        // A file whose writer still runs holds its lock.
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+        // Only a file of this user's, whose writer does not hold its lock
+        // (a write under way), and only while it is still the file of that
+        // name (a write that ended meanwhile has renamed it).
+        struct stat st {}, named {};
+        if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == user
+            && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0
+            && ::fstatat(::dirfd(dir), name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
+            && named.st_dev == st.st_dev && named.st_ino == st.st_ino
             && ::unlinkat(::dirfd(dir), name.constData(), 0) == 0)
             ++removed;
-        ::close(fd);
     }
     ::closedir(dir);
     return removed;

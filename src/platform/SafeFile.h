@@ -45,15 +45,48 @@ bool copyFileAtomically(const QString& src, const QString& dst, QString* error =
 QString resolvedWriteTarget(const QString& path);
 
 // Removes the temporary files that whole-file writes of the files `names`
-// in `folder` left when the process making them was killed (names match in
-// any letter case); a file whose write is still under way is kept, and so
-// is the temporary file of any other file.  Returns how many were removed.
+// in `folder` left when the process making them was killed: regular files
+// of this process's user whose names are, letter case and all, those that
+// a write of one of `names` makes there.  A file whose write is still under
+// way is kept (a write holds a lock on its temporary file from the moment
+// it is made until it has been renamed over its target), and so is the
+// temporary file of any other file, or of another user.  Returns how many
+// were removed.
 int removeStaleTemporaryFiles(const QString& folder, const QStringList& names);
+
+// One writer per file, known by the file itself.  holdFile(path) takes,
+// for the rest of the run, a lock on the file that `path` leads to (the
+// end of its chain of links): an flock(2) lock on that file, so another
+// process that reaches the same file by any path (another link to it, hard
+// or symbolic) and asks for it finds it held.  From then on every whole-
+// file write and append to `path` goes only to the file held there, or, when
+// there is none (yet, or no more), makes the file that it holds next: a
+// write that replaces the file hands the lock over to the new file as it
+// takes its place.  A file that another program put in the held file's place
+// is never replaced or added to: that write fails, saying so, and nothing
+// is written.  holdFileAgain(path) takes the hold of a path held already
+// over to the file now there (a log that is read again).
+enum class FileHold {
+    Held,          // held (or nothing is there yet: the first write's file will be)
+    InUse,         // another process holds the file
+    Failed,        // the file cannot be opened (*error says why); nothing is held
+    NotHeld,       // holdFileAgain: the path is not held
+};
+FileHold holdFile(const QString& path, QString* error = nullptr);
+FileHold holdFileAgain(const QString& path, QString* error = nullptr);
+// Lets the hold of `path` go.
+void releaseFile(const QString& path);
 
 // `path` when no file of that name exists or it holds exactly `content`'s
 // bytes; otherwise the first free "stem-2.ext", "stem-3.ext", ... so that a
 // backup never replaces a different file.
 QString uniqueBackupPath(const QString& path, const QByteArray& content);
+
+// Test hook: called at each step of a whole-file write at which another
+// process could meet its temporary file: just made (not yet locked), and
+// written in full just before it is renamed over the target.
+enum class WriteStep { TemporaryMade, BeforeRename };
+void setWriteStepHookForTesting(std::function<void(WriteStep)> hook);
 
 // Test hook: when set, a write to a path for which it returns true fails
 // as a full disk would (ENOSPC): a whole-file write once its temporary file

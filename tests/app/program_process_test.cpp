@@ -520,6 +520,35 @@ TEST_F(ProgramProcess, TheTemporaryFilesOfKilledWritesBesideALinkedLogAreRemoved
     ASSERT_TRUE(next->waitForEnd());
 }
 
+// The start-up clean-up removes only the temporary files of its own
+// user's killed writes, named in exactly its files' letters: beside a log
+// of the user's (root's, where the test may give a file away) a file of
+// that shape of another user's stays, and so does one of another file's
+// name (LOG.TXT is another file than log.txt).
+TEST_F(ProgramProcess, TheStartUpCleanUpLeavesTemporaryFilesThatAreNotItsOwn)
+{
+    ASSERT_TRUE(leaveKilledRewrite(work.path()));
+    QStringList kept = {QStringLiteral(".LOG.TXT.zqtmp.ABC123")};
+    if (::geteuid() == 0)
+        kept << QStringLiteral(".log.txt.zqtmp.nobody");
+    for (const QString& name : kept) {
+        QFile f(work.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not ours");
+    }
+    if (::geteuid() == 0)
+        ASSERT_EQ(::chown(QFile::encodeName(work.filePath(kept.last())).constData(), 65534, 65534),
+                  0);
+    kept.sort();
+    ASSERT_EQ(hiddenFiles(work.path()).size(), kept.size() + 1);
+
+    auto run = driven();
+    ASSERT_TRUE(run->waitForLine(QStringLiteral("STARTED"))) << run->lines().join(u'|').toStdString();
+    EXPECT_EQ(hiddenFiles(work.path()), kept);
+    run->signal(SIGTERM);
+    ASSERT_TRUE(run->waitForEnd());
+}
+
 // Two working folders whose log.txt lead to one file: the log is the
 // folder's own file of one of them, or a file elsewhere that both link to.
 // Whichever starts first, the second copy is refused with the log named,
@@ -585,6 +614,79 @@ TEST_F(ProgramProcess, TwoWorkingFoldersWhoseLogsAreOneFileAreNeverBothOpen)
         ASSERT_TRUE(next.waitForEnd());
         EXPECT_EQ(next.exitCode(), 0);
         EXPECT_FALSE(QFileInfo::exists(c.lockFile));
+    }
+}
+
+// Two working folders whose log.txt is one file through a hard link, which
+// no lock file beside either of them tells: the copy that starts second is
+// refused with its log named, ends before it touches a file, and the log
+// that the first copy has open loses nothing; so also once the first copy
+// has rewritten its log (a new file in the old one's place, which the link
+// is then made to).  The second copy starts once the first has ended.
+TEST_F(ProgramProcess, TwoWorkingFoldersWhoseLogsAreOneFileThroughAHardLinkAreNeverBothOpen)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZQ_SOURCE_DIR "/data/county2.txt"),
+                            work.filePath(QStringLiteral("county2.txt"))));
+    QTemporaryDir second;
+    const QString ownLog = work.filePath(QStringLiteral("log.txt"));
+    const QString linked = second.filePath(QStringLiteral("log.txt"));
+    const QByteArray started = log();
+    auto inode = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    struct Case {
+        const char* what;
+        const char* drive;
+        const char* waitFor;
+    };
+    // The first contact deleted: the log is rewritten.
+    const Case cases[] = {{"the log as it was at the start", "", "STARTED"},
+                          {"the log rewritten", "log-delete", "MESSAGE Are you sure?"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(linked);
+        {
+            QFile restore(ownLog);
+            ASSERT_TRUE(restore.open(QIODevice::WriteOnly));
+            restore.write(started);
+        }
+        const ino_t before = inode(ownLog);
+        ProgramRun first(QStringLiteral(ZQ_DRIVEN_PROGRAM), work.path(),
+                         home.environment(c.drive));
+        ASSERT_TRUE(first.waitForLine(QString::fromLatin1(c.waitFor)))
+            << first.lines().join(u'|').toStdString();
+        if (*c.drive) {
+            const QDeadlineTimer deadline(kWaitMs);
+            while (inode(ownLog) == before && !deadline.hasExpired())
+                QThread::msleep(10);
+            ASSERT_NE(inode(ownLog), before) << "the log was not rewritten";
+        }
+        ASSERT_EQ(::link(QFile::encodeName(ownLog).constData(), QFile::encodeName(linked).constData()),
+                  0);
+        const QByteArray logBytes = log();
+        const QStringList secondBefore = snapshot(second.path());
+
+        ProgramRun refused(QStringLiteral(ZQ_DRIVEN_PROGRAM), second.path(), home.environment());
+        ASSERT_TRUE(refused.waitForEnd());
+        EXPECT_EQ(refused.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(refused.exitCode(), 1);
+        const QStringList said = refused.lines();
+        ASSERT_EQ(said.size(), 1) << said.join(u'|').toStdString();
+        EXPECT_TRUE(said[0].startsWith(QStringLiteral("MESSAGE Log Already Open: The log ")
+                                       + QDir::toNativeSeparators(linked)
+                                       + QStringLiteral(" is open in another copy")))
+            << said[0].toStdString();
+        EXPECT_EQ(snapshot(second.path()).join(u'|').toStdString(), secondBefore.join(u'|').toStdString());
+        EXPECT_EQ(log(), logBytes);
+
+        first.signal(SIGTERM);
+        ASSERT_TRUE(first.waitForEnd());
+        ProgramRun next(QStringLiteral(ZQ_DRIVEN_PROGRAM), second.path(), home.environment());
+        ASSERT_TRUE(next.waitForLine(QStringLiteral("STARTED"))) << next.lines().join(u'|').toStdString();
+        next.signal(SIGTERM);
+        ASSERT_TRUE(next.waitForEnd());
+        EXPECT_EQ(next.exitCode(), 0);
     }
 }
 
@@ -975,6 +1077,91 @@ TEST_F(ProgramProcess, ASettingsFileThatIsAPipeIsSaidOnceAndHoldsNothing)
     struct stat st {};
     ASSERT_EQ(::lstat(QFile::encodeName(settings).constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// A settings file that cannot be read (mode 000), as its own user nobody:
+// the CW window says "Settings Not Used" once, with the file and the
+// reason, and its Done says that the timing was not saved.  As root, who
+// reads it, nothing is said until Done, whose save is refused (a file
+// with no write permission is read-only for root too) and said.  Either
+// way the file keeps its mode and its content.
+TEST_F(ProgramProcess, ASettingsFileThatCannotBeReadIsSaidAndKeptAsItIs)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZQ_SOURCE_DIR "/data/county2.txt"),
+                            work.filePath(QStringLiteral("county2.txt"))));
+    const QString config = home.environment().value(QStringLiteral("XDG_CONFIG_HOME"));
+    const QString folder = config + QStringLiteral("/Brelvox_Software");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString settings = folder + QStringLiteral("/Carvonia.conf");
+    const QByteArray content("[Settings]\nUserCWSelection=Sleep\n");
+    const QString shown = QDir::toNativeSeparators(settings);
+    const QString denied = QString::fromLocal8Bit(strerror(EACCES));
+    struct Case {
+        const char* what;
+        QStringList launcher; // empty: as the test's own user
+        QStringList said;     // the messages, in order
+    };
+    const Case cases[] = {
+        {"user nobody",
+         asUserNobody(),
+         {QStringLiteral("MESSAGE Settings Not Used: The settings file %1 cannot be read (%2), so "
+                         "it is not used.  The remembered settings (the CW timing, the address "
+                         "for the submission file) read as empty and are not saved until it can "
+                         "be read.")
+              .arg(shown, denied),
+          QStringLiteral("MESSAGE File Error: Unable to save the CW timing settings: the settings "
+                         "file %1 cannot be read (%2).")
+              .arg(shown, denied)}},
+        {"the test's own user",
+         {},
+         {QStringLiteral("MESSAGE File Error: Unable to save the CW timing settings: the settings "
+                         "file %1 cannot be written: %2.")
+              .arg(shown, denied)}},
+    };
+    int ran = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.launcher.isEmpty() && !drivenRunsAs(c.launcher))
+            continue;
+        if (c.launcher.isEmpty() && ::geteuid() != 0)
+            continue; // only root reads a file of mode 000
+        ++ran;
+        const uid_t user = c.launcher.isEmpty() ? 0 : 65534;
+        const QByteArray homePath = QFile::encodeName(home.environment().value(QStringLiteral("HOME")));
+        for (const QByteArray& d : {homePath, homePath + "/runtime", QFile::encodeName(config),
+                                    QFile::encodeName(folder), QFile::encodeName(work.path()),
+                                    QFile::encodeName(work.filePath(QStringLiteral("log.txt")))})
+            ASSERT_EQ(::chown(d.constData(), user, user), 0) << d.constData();
+        {
+            QFile f(settings);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        ASSERT_EQ(::chown(QFile::encodeName(settings).constData(), user, user), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(settings).constData(), 0), 0);
+
+        ProgramRun run(c.launcher.isEmpty() ? QStringLiteral(ZQ_DRIVEN_PROGRAM) : c.launcher.first(),
+                       work.path(), home.environment("log-cw-done"),
+                       c.launcher.isEmpty() ? QStringList()
+                                            : c.launcher.mid(1) << QStringLiteral(ZQ_DRIVEN_PROGRAM));
+        ASSERT_TRUE(run.waitForLine(QStringLiteral("DONE CWFrm"))) << run.lines().join(u'|').toStdString();
+        run.signal(SIGTERM);
+        ASSERT_TRUE(run.waitForEnd());
+        EXPECT_EQ(run.exitCode(), 0);
+        const QStringList said =
+            run.lines().filter(QRegularExpression(QStringLiteral("^MESSAGE (Settings Not Used|File Error)")));
+        EXPECT_EQ(said.join(u'|').toStdString(), c.said.join(u'|').toStdString());
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(settings).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0u);
+        EXPECT_EQ(st.st_uid, user);
+        ASSERT_EQ(::chmod(QFile::encodeName(settings).constData(), 0600), 0);
+        QFile f(settings);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), content);
+    }
+    if (ran == 0)
+        GTEST_SKIP() << "a file of mode 000 can be read by its owner only as root here";
 }
 
 // The lock itself, in this process: a held lock refuses a second taker

@@ -12,13 +12,17 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <cerrno>
+#include <cstring>
 #include <functional>
+#include <sys/stat.h>
 
 using namespace zq;
 using namespace zq::test;
@@ -261,6 +265,38 @@ INSTANTIATE_TEST_SUITE_P(BothWindows, CabrilloDialogTest, ::testing::Values(uint
 
 // A confirmed replacement rewrites the whole file; the proposed name keeps
 // only the leading digits and capitals of the own call.
+// A written file whose address cannot be remembered (the settings file
+// has no write permission, which binds root too): the file is written and
+// said as before, then the failed save is said with the settings file and
+// the reason, and the settings file stays as it was.
+TEST_F(CabrilloDialogTest, AnAddressThatCannotBeRememberedIsSaid)
+{
+    storeAddress({"Pat Example", "12 Main Street", "Springfield, IL", "pat@example.org"});
+    const QString settings =
+        env.configDir() + QStringLiteral("/Brelvox_Software/") + QCoreApplication::applicationName()
+        + QStringLiteral(".conf");
+    const QByteArray before = readFile(settings);
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_TRUE(QFile::setPermissions(settings, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    LogWindow& w = open(1);
+    env.prompt().clear();
+    env.prompt().answerFile(userDir() + QStringLiteral("/submission.log"));
+    useDialog(w, [&](ZQCabrilloIn& d) {
+        retype(d.Text5, QStringLiteral("New Name"));
+        QTest::mouseClick(d.Command4, Qt::LeftButton);
+    });
+    EXPECT_EQ(env.prompt().messageTitles(),
+              QStringList({"File Written Successfully.", "  Thanks!", "File Error"}));
+    EXPECT_EQ(env.prompt().messageTexts().value(2),
+              QStringLiteral("Unable to remember the name, address and e-mail address: the settings "
+                             "file %1 cannot be written: %2.")
+                  .arg(QDir::toNativeSeparators(settings), QString::fromLocal8Bit(strerror(EACCES))));
+    EXPECT_EQ(readFile(settings), before);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(settings).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+}
+
 TEST_F(CabrilloDialogTest, ReplacesAChosenFileWholeAndProposesTheCallStem)
 {
     const struct {

@@ -528,15 +528,23 @@ TEST(SafeFile, TemporaryFilesOfKilledWritesAreRemoved)
     stale.removeOne("log.txt");
     ASSERT_EQ(stale.size(), 3) << stale.join(' ').toStdString();
 
-    // Shapes and kinds that are not the layer's leftovers.
-    const QStringList kept = {".notes.backup", ".log.txt.Ab12Cd", "x.zqtmp.Ab12Cd",
-                              ".x.zqtmp.Ab12C", ".x.zqtmp.Ab12C!", ".notes.odt.zqtmp.AbC123",
-                              ".folder.zqtmp.Ab12Cd", ".link.zqtmp.Ab12Cd"};
-    for (const QString& name : kept.mid(0, 6))
+    // Shapes and kinds that are not the layer's leftovers: among them the
+    // temporary name of another file whose name differs only in letter
+    // case, and, where the test may give a file away, one of another user.
+    QStringList kept = {".notes.backup", ".log.txt.Ab12Cd", "x.zqtmp.Ab12Cd",
+                        ".x.zqtmp.Ab12C", ".x.zqtmp.Ab12C!", ".notes.odt.zqtmp.AbC123",
+                        ".LOG.TXT.zqtmp.ABC123", ".folder.zqtmp.Ab12Cd", ".link.zqtmp.Ab12Cd"};
+    for (const QString& name : kept.mid(0, 7))
         writeFile(dir.filePath(name), "keep");
-    ASSERT_TRUE(QDir(dir.path()).mkdir(kept[6]));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(kept[7]));
     writeFile(elsewhere.filePath("target"), "keep");
-    makeLink(elsewhere.filePath("target"), dir.filePath(kept[7]));
+    makeLink(elsewhere.filePath("target"), dir.filePath(kept[8]));
+    if (::geteuid() == 0) {
+        const QString others = dir.filePath(".log.txt.zqtmp.nobody");
+        writeFile(others, "theirs");
+        ASSERT_EQ(::chown(QFile::encodeName(others).constData(), 65534, 65534), 0);
+        kept << QFileInfo(others).fileName();
+    }
     // The files whose temporary files go; notes.odt is not one of them.
     const QStringList names = {"log.txt", "new.adi", QFileInfo(longName).fileName(),
                                "x", "folder", "link"};
@@ -558,4 +566,93 @@ TEST(SafeFile, TemporaryFilesOfKilledWritesAreRemoved)
     EXPECT_EQ(entries(dir.path()), expected);
     EXPECT_EQ(readFile(elsewhere.filePath("target")), "keep");
     EXPECT_EQ(removeStaleTemporaryFiles(dir.path(), names), 0);
+}
+
+// Another process cleaning up at any step of a write never takes the
+// write's temporary file from it: one taken as it is made, before it is
+// locked, is left to the clean-up and the write goes on with another; one
+// written in full is kept locked until it has been renamed.  The write
+// ends whole and leaves nothing beside the file.
+TEST(SafeFile, ACleanUpAtAnyStepOfAWriteLeavesThatWriteWhole)
+{
+    struct Case {
+        WriteStep step;
+        int removed; // by the clean-up at that step
+    };
+    for (const Case c : {Case{WriteStep::TemporaryMade, 1}, Case{WriteStep::BeforeRename, 0}}) {
+        SCOPED_TRACE(int(c.step));
+        QTemporaryDir dir;
+        const QString log = dir.filePath("log.txt");
+        writeFile(log, "old\r\n");
+        int removed = -1;
+        setWriteStepHookForTesting([&](WriteStep step) {
+            if (step == c.step && removed < 0)
+                removed = removeStaleTemporaryFiles(dir.path(), {"log.txt"});
+        });
+        QString error;
+        EXPECT_TRUE(writeFileAtomically(log, "new\r\n", &error)) << error.toStdString();
+        setWriteStepHookForTesting(nullptr);
+        EXPECT_EQ(removed, c.removed);
+        EXPECT_EQ(readFile(log), "new\r\n");
+        EXPECT_EQ(entries(dir.path()), QStringList{"log.txt"});
+    }
+}
+
+// A file held for the run is known by the file itself: another hold on it
+// by any other path (a hard link here) finds it in use, also once a write
+// has replaced it (the lock goes over to the new file) or made it again
+// after it was removed.  A file that another program put in its place is
+// neither replaced nor added to by any write, with the reason, until the
+// hold is taken over to it.
+TEST(SafeFile, AHeldFileIsKnownByTheFileItselfThroughEveryWrite)
+{
+    QTemporaryDir dir, other;
+    const QString log = dir.filePath("log.txt");
+    const QString link = other.filePath("log.txt");
+    // Whether another hold, through a hard link to the file now at log.txt,
+    // finds it in use.
+    auto heldThroughAnotherLink = [&] {
+        QFile::remove(link);
+        EXPECT_EQ(::link(QFile::encodeName(log).constData(), QFile::encodeName(link).constData()), 0);
+        const FileHold hold = holdFile(link);
+        releaseFile(link);
+        return hold == FileHold::InUse;
+    };
+
+    ASSERT_EQ(holdFile(log), FileHold::Held) << "no file yet";
+    for (const Writer& w : writers(other.path())) {
+        SCOPED_TRACE(w.what);
+        QString error;
+        ASSERT_TRUE(w.write(log, "one\r\n", &error)) << error.toStdString();
+        EXPECT_TRUE(heldThroughAnotherLink());
+        ASSERT_TRUE(QFile::remove(log));
+    }
+    writeFile(log, "one\r\n");
+    ASSERT_EQ(holdFileAgain(log), FileHold::Held);
+    EXPECT_TRUE(heldThroughAnotherLink());
+
+    // Another program's file in the held file's place.
+    const QString theirs = dir.filePath("theirs.txt");
+    writeFile(theirs, "theirs\r\n");
+    ASSERT_EQ(::rename(QFile::encodeName(theirs).constData(), QFile::encodeName(log).constData()), 0);
+    for (const Writer& w : writers(other.path())) {
+        SCOPED_TRACE(w.what);
+        QString error;
+        EXPECT_FALSE(w.write(log, "mine\r\n", &error));
+        EXPECT_TRUE(error.startsWith("another program has put another file in its place"))
+            << error.toStdString();
+        EXPECT_EQ(readFile(log), "theirs\r\n");
+        EXPECT_EQ(entries(dir.path()), QStringList{"log.txt"});
+    }
+    EXPECT_FALSE(heldThroughAnotherLink());
+    ASSERT_EQ(holdFileAgain(log), FileHold::Held);
+    EXPECT_TRUE(heldThroughAnotherLink());
+    EXPECT_TRUE(appendAndSync(log, "mine\r\n"));
+    EXPECT_EQ(readFile(log), "theirs\r\nmine\r\n");
+
+    // Let go, the file is free for another hold; a path never held is not
+    // held again.
+    releaseFile(log);
+    EXPECT_EQ(holdFileAgain(log), FileHold::NotHeld);
+    EXPECT_FALSE(heldThroughAnotherLink());
 }

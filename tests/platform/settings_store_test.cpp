@@ -12,7 +12,9 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -131,5 +133,59 @@ TEST(SettingsStore, AFileInTheStoresPlaceThatIsNoRegularFileIsRefusedUnopened)
         EXPECT_TRUE(SaveSetting(QStringLiteral("UserCWSelection"), QStringLiteral("Sleep")));
         EXPECT_EQ(GetSetting(QStringLiteral("UserCWSelection")), QStringLiteral("Sleep"));
         EXPECT_EQ(env.prompt().messageTitles().size(), 1);
+    }
+}
+
+// A save keeps the file's mode (special bits too) and its other keys; a
+// file with no write permission at all (read-only for every user, root
+// included) is not replaced: the save fails with the file and the reason,
+// and the file keeps its mode and content.  Mode 000 reads for root only;
+// for any other user it is a store that cannot be read, said once.
+TEST(SettingsStore, ASaveKeepsTheFilesModeAndAReadOnlyFileIsNotReplaced)
+{
+    const bool root = ::geteuid() == 0;
+    struct Case {
+        mode_t mode;
+        bool saved;
+    };
+    for (const Case c : {Case{0640, true}, Case{01640, true}, Case{0444, false}, Case{0, false}}) {
+        SCOPED_TRACE(testing::Message() << std::oct << c.mode);
+        TestEnv env;
+        const QString folder = env.configDir() + QStringLiteral("/Brelvox_Software");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString file = folder + QStringLiteral("/CarvoniaTests.conf");
+        const QByteArray content("[Settings]\nUserAddressName=Pat\nUserCWSelection=Loop\n");
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), c.mode), 0);
+        const bool readable = root || (c.mode & S_IRUSR);
+
+        EXPECT_EQ(GetSetting(QStringLiteral("UserCWSelection")),
+                  readable ? QStringLiteral("Loop") : QString());
+        QString error;
+        EXPECT_EQ(SaveSetting(QStringLiteral("UserCWSelection"), QStringLiteral("Sleep"), &error),
+                  c.saved);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        if (c.saved) {
+            EXPECT_EQ(GetSetting(QStringLiteral("UserCWSelection")), QStringLiteral("Sleep"));
+            EXPECT_EQ(GetSetting(QStringLiteral("UserAddressName")), QStringLiteral("Pat"));
+            EXPECT_TRUE(env.prompt().messageTitles().isEmpty());
+            continue;
+        }
+        const QString shown = QDir::toNativeSeparators(file);
+        const QString denied = QString::fromLocal8Bit(strerror(EACCES));
+        EXPECT_EQ(error, readable ? QStringLiteral("the settings file %1 cannot be written: %2").arg(shown, denied)
+                                  : QStringLiteral("the settings file %1 cannot be read (%2)").arg(shown, denied));
+        EXPECT_EQ(env.prompt().messageTitles(),
+                  readable ? QStringList() : QStringList{QStringLiteral("Settings Not Used")});
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0600), 0);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), content);
     }
 }

@@ -250,7 +250,9 @@ FAKE
     chmod 755 "$space/work"
     run_as_is
     check "the run is refused" test "$status" -ne 0
-    check "saying how to give the folder back" grep -q "sudo chown -R nobody: '$space/work'" "$err"
+    check "saying whose the folder is" \
+      grep -qxF "$space/work belongs to root, not to nobody (left by a run as root?)." "$err"
+    check "and how to give exactly it back" grep -qxF "  sudo chown nobody: '$space/work'" "$err"
     check "before anything is built" not called " cmake "
 
     echo "=== files left by a run as root in the user's folders"
@@ -261,22 +263,60 @@ FAKE
       rm -rf "$space"/*
       mkdir "$space/work" "$space/build"
       chown $nobody_uid:$nobody_uid "$space/work" "$space/build"
-      for f in $files; do
+      named=()
+      for f in $(printf '%s\n' $files | sort); do
         echo root > "$space/$f"
         chmod 644 "$space/$f"
-      done
-      folders=()
-      for d in build work; do
-        case " $files" in *" $d/"*) folders+=("'$space/$d'") ;; esac
+        named+=("'$space/$f'")
       done
       run_as_is
       check "root's $files: the run is refused" test "$status" -ne 0
-      check "naming a file of them" grep -qE "$space/(${files// /|})" "$err"
-      check "with one line giving back every such folder" \
-        grep -qxF "  sudo chown -R nobody: ${folders[*]}" "$err"
+      for f in $files; do
+        check "naming $f" grep -qxF "$space/$f belongs to root, not to nobody (left by a run as root?)." "$err"
+      done
+      check "with one line giving back exactly those files" \
+        grep -qxF "  sudo chown nobody: ${named[*]}" "$err"
       check "before anything is built or started" \
         eval 'not called " cmake " && test ! -e "$space/work/started.txt"'
     done
+
+    echo "=== files the user made read-only"
+    # A finished log and a table file the user keeps from changes: the
+    # user's own files, whatever their mode.
+    rm -rf "$space"/*
+    mkdir "$space/work"
+    for f in log.txt county2.txt; do
+      echo mine > "$space/work/$f"
+      chmod 444 "$space/work/$f"
+    done
+    chown -R $nobody_uid:$nobody_uid "$space/work"
+    run_as_is
+    check "the run ends well" test "$status" -eq 0
+    check "the program is started" started "uid=$nobody_uid"
+    check "nothing is said about the files" not grep -q "belongs to" "$err"
+
+    echo "=== a shared working folder with another user's file"
+    # Only the files of other users are named and given back, each on its
+    # own: not the shared folder (root's, which the user may write in),
+    # and not the user's own file beside them.
+    if getent passwd daemon >/dev/null; then
+      rm -rf "$space"/*
+      mkdir -m 1777 "$space/work"
+      for f in notes.txt log.txt mine.txt; do echo x > "$space/work/$f"; done
+      chmod 666 "$space/work/notes.txt"
+      chown daemon "$space/work/notes.txt"
+      chown $nobody_uid "$space/work/mine.txt"
+      run_as_is
+      check "the run is refused" test "$status" -ne 0
+      check "naming the other user's file" \
+        grep -qxF "$space/work/notes.txt belongs to daemon, not to nobody." "$err"
+      check "and root's" \
+        grep -qxF "$space/work/log.txt belongs to root, not to nobody (left by a run as root?)." "$err"
+      check "with one line giving back exactly those files" \
+        grep -qxF "  sudo chown nobody: '$space/work/log.txt' '$space/work/notes.txt'" "$err"
+      check "not the user's own file" not grep -q "mine.txt" "$err"
+      check "and never the whole folder" not grep -q "chown -R" "$err"
+    fi
 
     echo "=== a lock file left by a run as root"
     # The program judges its lock itself (one of a copy that no longer

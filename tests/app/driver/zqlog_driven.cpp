@@ -28,6 +28,8 @@
 // Done shown modelessly: the rig interface or voice navigation from the
 // menu, the CW or phone window by Ctrl+S or Ctrl+P typed in the call
 // field ("SHOWN <name>" once it shows).
+// ZQ_DRIVE=log-cw-done: the log window, the CW window by Ctrl+S typed in
+// the call field, and its Done clicked ("DONE CWFrm" once it returns).
 // ZQ_DRIVE=log-practice: the log window, logged on, the CW window by
 // Ctrl+S and code practice from it, sending a long text at 5 WPM on RTS.
 // ZQ_DRIVE=log-blind-hold: log-hold with voice navigation shown.
@@ -511,6 +513,11 @@ void drive(const QByteArray& what)
         } else if (what.startsWith("log-tool-")) {
             w.cmdLogOn->click();
             showToolWindow(w, what.mid(9));
+        } else if (what == "log-cw-done") {
+            typeCtrl(w, Qt::Key_S);
+            if (auto* cw = WindowRegistry::existing<CWFrm>())
+                cw->Command1->click();
+            say(QStringLiteral("DONE CWFrm"));
         } else if (what == "log-practice") {
             w.cmdLogOn->click();
             sendCodePractice(w);
