@@ -65,6 +65,8 @@ QString cleaned(QStringView text, bool keepLineEnds)
     return out;
 }
 
+constexpr char16_t Escape = 0x1B;
+
 // The length of the escape sequence that begins at text[at] (an ESC): ESC
 // "[" with its parameter characters ("0" to "?"), intermediate characters
 // (blank to "/") and final character ("@" to "~"), cut short where a
@@ -87,8 +89,6 @@ qsizetype escapeLength(QStringView text, qsizetype at)
     }
     return within(at + 1, u'0', u'~') ? 2 : 1;
 }
-
-constexpr char16_t Escape = 0x1B;
 } // namespace
 
 QString cleanLinkText(QStringView text)
