@@ -2,15 +2,18 @@
 // For the spot link targets: what a link hands on or shows holds no control
 // character but CR and LF (no C0, DEL or C1), whatever bytes arrived; the
 // fields of a spot hold none at all, and each is what its columns of the
-// line as received hold once cleaned, so no character moved.
+// line as received hold once cleaned (escape sequences dropped whole), so
+// no character moved; the call holds only what the call field takes.
 // Header-only so each target stays one program of its own.
 
+#include "entry/CallChecks.h"
 #include "spots/SpotStore.h"
 
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <cstdlib>
+#include <vector>
 
 namespace zq::fuzz {
 
@@ -34,14 +37,51 @@ inline void require(bool holds)
         std::abort();
 }
 
+// Whether the character at `i` of `text` belongs to an escape sequence, as
+// a terminal reads one from the text's start: ESC "[", parameter characters
+// 0x30-0x3F, intermediate characters 0x20-0x2F and a final character
+// 0x40-0x7E, as far as they go; ESC and one character 0x30-0x7E; ESC alone.
+inline std::vector<bool> escapeMask(QStringView text)
+{
+    std::vector<bool> mask(static_cast<size_t>(text.size()), false);
+    const auto in = [&text](qsizetype i, char16_t lo, char16_t hi) {
+        return i < text.size() && text[i].unicode() >= lo && text[i].unicode() <= hi;
+    };
+    for (qsizetype i = 0; i < text.size();) {
+        if (text[i].unicode() != 0x1B) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        if (end < text.size() && text[end] == u'[') {
+            ++end;
+            while (in(end, 0x30, 0x3F))
+                ++end;
+            while (in(end, 0x20, 0x2F))
+                ++end;
+            if (in(end, 0x40, 0x7E))
+                ++end;
+        } else if (in(end, 0x30, 0x7E)) {
+            ++end;
+        }
+        for (; i < end; ++i)
+            mask[static_cast<size_t>(i)] = true;
+    }
+    return mask;
+}
+
 // The characters at 1-based positions first..first+count-1 of `text` (as
-// far as it goes), control characters dropped and a tab made a blank, then
-// blanks trimmed when `trim`.
+// far as it goes), escape sequences (found in the whole text) and control
+// characters dropped and a tab made a blank, then blanks trimmed when
+// `trim`.
 inline QString cutThenClean(QStringView text, qsizetype first, qsizetype count, bool trim = true)
 {
+    const std::vector<bool> escape = escapeMask(text);
     QString out;
     for (qsizetype i = first - 1; i < first - 1 + count && i < text.size(); ++i) {
         const char16_t u = text[i].unicode();
+        if (escape[static_cast<size_t>(i)])
+            continue;
         if (u == u'\t')
             out += u' ';
         else if (!isControl(u))
@@ -57,6 +97,31 @@ inline QString cutThenClean(QStringView text, qsizetype first, qsizetype count, 
     return out.mid(b, e - b);
 }
 
+// The characters of a call: printable ASCII but the blank, the quotes and
+// the comma.
+inline QString callOf(QStringView text)
+{
+    QString out;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u > 0x20 && u < 0x7F && u != u'"' && u != u'\'' && u != u',')
+            out += c;
+    }
+    return out;
+}
+
+// What reaches the call field from a spot passes the field's rule for
+// typed keys, character by character.
+inline void requireCallFieldTakes(QStringView call)
+{
+    for (QChar c : call) {
+        int k = c.unicode();
+        CallCharacter(k);
+        require(k == c.unicode());
+    }
+    require(callCharacters(call) == call);
+}
+
 // A spot as a link hands it on: `line` as received (its text before the
 // line end stands in `received`), and the frequency, the call and the spot
 // list's cells each cut from it at their columns and then cleaned.
@@ -69,7 +134,8 @@ inline void requireSpotAsReceived(const QString& frequency, const QString& call,
     require(received.contains(QStringView(line).left(bodyEnd)));
 
     require(frequency == cutThenClean(line, 16, 9));
-    require(call == cutThenClean(line, 27, 13));
+    require(call == callOf(cutThenClean(line, 27, 13)));
+    requireCallFieldTakes(call);
     // The record: from the fourth character, blanks trimmed, up to its
     // first line end.
     QStringView record = QStringView(line).mid(std::min<qsizetype>(3, line.size()));

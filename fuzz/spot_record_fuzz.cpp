@@ -1,10 +1,12 @@
 // Spot records as a cluster hands them over: the call, the frequency text
-// and the record, taken in by the frequency check, the record cut and its
-// list columns, the call's prefix, the country lookup and the store.
+// and the record, taken in by the call field's rule, the frequency check,
+// the record cut and its list columns, the call's prefix, the country
+// lookup and the store.
 //
 // Input: call, frequency text and record separated by NUL bytes, as UTF-8
 // (anything after a third NUL is ignored).
 
+#include "entry/CallChecks.h"
 #include "logstore/PositionTables.h"
 #include "spots/BandMapScale.h"
 #include "spots/SpotCountryLookup.h"
@@ -46,25 +48,45 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QList<QByteArray> parts =
         QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)).split('\0');
-    const QString call = QString::fromUtf8(parts.value(0));
+    const QString received = QString::fromUtf8(parts.value(0));
     const QString frequency = QString::fromUtf8(parts.value(1));
     const QString record = zq::spotRecordBeforeLineEnd(QString::fromUtf8(parts.value(2)));
 
-    const QString prefix = zq::CallPrefix(call);
-    // At most the part before a "/" joined to the part after it.
-    if (prefix.size() > 2 * call.size())
+    // The log window keeps of a spot's call what the call field takes; a
+    // call of which it takes nothing makes no spot.  What it keeps passes
+    // the field's rule for typed keys, and keeping it again changes nothing.
+    const QString call = zq::callCharacters(received);
+    for (QChar c : call) {
+        int k = c.unicode();
+        zq::CallCharacter(k);
+        if (k != c.unicode())
+            std::abort();
+    }
+    if (zq::callCharacters(call) != call)
         std::abort();
-    int reads = 0;
-    (void)zq::LookupSpotCountry(call, table(), &reads);
-    if (reads > 3 * (table().CountryCount + 1))
-        std::abort();
+
+    // The prefix and the country of any text, the call kept included.
+    for (const QString& text : {received, call}) {
+        const QString prefix = zq::CallPrefix(text);
+        // At most the part before a "/" joined to the part after it.
+        if (prefix.size() > 2 * text.size())
+            std::abort();
+        int reads = 0;
+        (void)zq::LookupSpotCountry(text, table(), &reads);
+        if (reads > 3 * (table().CountryCount + 1))
+            std::abort();
+    }
 
     const auto mhz = zq::spotFrequencyMHz(frequency);
     const QStringList cells = zq::spotListCells(call, mhz ? zq::spotNumberText(*mhz) : QString(),
                                                 QString(), record);
     if (cells.size() != 8)
         std::abort();
-    if (mhz) {
+    // No cell keeps an escape character.
+    for (const QString& cell : cells)
+        if (cell.contains(QChar(0x1B)))
+            std::abort();
+    if (mhz && !call.isEmpty()) {
         static zq::SpotStore store;
         store.addSpot(call, static_cast<float>(*mhz), zq::zeroSpotTime());
         for (const char* band : {"160", "20", "2", "x"})

@@ -144,6 +144,25 @@ bool EntryBox::refuses(QChar c) const
     return false;
 }
 
+QString EntryBox::takenCharacters(QStringView text) const
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        if (!refuses(c))
+            out += c;
+    return out;
+}
+
+QString EntryBox::takenAsTyped(QStringView text) const
+{
+    QString out = takenCharacters(text);
+    if (typedLimit_ > 0)
+        out.truncate(typedLimit_);
+    applyLetterCase(letterCase_, out, 0, out.size());
+    return out;
+}
+
 void EntryBox::keyPressEvent(QKeyEvent* e)
 {
     int code = keyDownCode(e);

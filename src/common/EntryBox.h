@@ -77,6 +77,13 @@ public:
 
     // True when the operator may not put `c` into the box.
     bool refuses(QChar c) const;
+    // The characters of `text` that the box takes, in order, as they are.
+    QString takenCharacters(QStringView text) const;
+    // `text` as the box takes it typed key by key: the characters it
+    // refuses dropped, the letters cased by its rule, and no more than its
+    // typed limit.  What code puts into the box for the operator (a spot's
+    // call) goes through this, so it meets the rule of typed keys.
+    QString takenAsTyped(QStringView text) const;
 
     void setTypedLimit(int chars) { typedLimit_ = chars; }
     int typedLimit() const { return typedLimit_; }

@@ -1,5 +1,7 @@
 #include "entry/CallChecks.h"
 
+#include "common/KeyCodes.h"
+
 #include <array>
 
 namespace zq {
@@ -74,8 +76,25 @@ bool callHasDistrictFive(const QString& call)
 
 void CallCharacter(int& keyAscii)
 {
-    if (keyAscii == '"' || keyAscii == '\'' || QChar(keyAscii).isSpace())
+    if (keyAscii == vk::Back)
+        return;
+    const bool printableAscii = keyAscii > ' ' && keyAscii < 127;
+    if (!printableAscii || keyAscii == '"' || keyAscii == '\'' || keyAscii == ',')
         keyAscii = 0;
+}
+
+QString callCharacters(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        int k = c.unicode();
+        CallCharacter(k);
+        // Backspace edits a typed call; as a character it is none.
+        if (k != 0 && k != vk::Back)
+            out += c;
+    }
+    return out;
 }
 
 } // namespace zq

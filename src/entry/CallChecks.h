@@ -4,6 +4,7 @@
 // typed after the call starts the report received (the type-through).
 
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 
 namespace zq {
@@ -34,9 +35,16 @@ bool digitTypesThrough(const QString& call, int caret, int key);
 // True when the call holds the digit 5 (a home-state call district).
 bool callHasDistrictFive(const QString& call);
 
-// The characters a call box takes, in the key filters' form: blanks (Space
-// moves on from the call field) and the quote characters (the log window's
-// keys drop them) become 0, every other code passes unchanged.
+// The characters a call takes, in the key filters' form, however they
+// reach a call box (typed, pasted, or from a spot): the printable ASCII
+// characters other than the blank (Space moves on from the call field), the
+// quote characters (the log window's keys drop them) and the comma (the
+// value separator of the log's lines).  Every other code becomes 0, but
+// Backspace, an editing key, passes.  So no control character, no-break
+// space, soft hyphen or letter outside A-Z and a-z becomes part of a call.
 void CallCharacter(int& keyAscii);
+
+// The characters of `text` that CallCharacter takes, in order, as they are.
+QString callCharacters(QStringView text);
 
 } // namespace zq

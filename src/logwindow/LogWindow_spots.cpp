@@ -112,20 +112,25 @@ void LogWindow::wireSpotArea()
 void LogWindow::BandMapSpots(QString& qDXSpotCall, QString& qDXSpotFreq, QString& qDXSpotRecord)
 {
     // Everything that can refuse the spot is decided before anything
-    // changes: the spot is stored and listed whole or not at all.
+    // changes: the spot is stored and listed whole or not at all.  Its call
+    // is what the call field takes of it, as a click would put it there; a
+    // call of which the field takes nothing makes no spot.
     const std::optional<double> mhz = spotFrequencyMHz(qDXSpotFreq);
     if (!mhz)
         return;
+    const QString call = txtCall->takenCharacters(qDXSpotCall);
+    if (call.isEmpty())
+        return;
     qDXSpotRecord = spotRecordBeforeLineEnd(qDXSpotRecord);
     qDXSpotFreq = spotNumberText(*mhz);
-    const QStringList cells = spotListCells(qDXSpotCall, qDXSpotFreq,
-                                            LookupSpotCountry(qDXSpotCall), qDXSpotRecord);
+    const QStringList cells = spotListCells(call, qDXSpotFreq, LookupSpotCountry(call),
+                                            qDXSpotRecord);
 
     // The local arrival time with the offset of that instant: shown as it
     // was on the wall clock, aged between instants.
     const WallTime now = clock().now();
     const QDateTime arrival = now.utc.toOffsetFromUtc(now.local.offsetFromUtc());
-    SpotStore::instance().addSpot(qDXSpotCall, static_cast<float>(*mhz), arrival);
+    SpotStore::instance().addSpot(call, static_cast<float>(*mhz), arrival);
     // Both band maps draw the store as it is when they draw: a burst of
     // spots is drawn once after the event-loop pass that took it in, and
     // ends as drawing after each spot would have left it.
@@ -208,22 +213,11 @@ void LogWindow::DisplayBandMapLabels()
 
 void LogWindow::enterSpotCall(const QString& call)
 {
-    QString typed;
-    const int limit = txtCall->typedLimit();
-    for (QChar c : call) {
-        int k = c.unicode();
-        // Control characters, the blank (which moves on to the next field)
-        // and the quote type nothing into the call field.
-        if (k <= vk::Space || k == '"')
-            continue;
-        UpperKey(k);
-        if (k == 0)
-            continue;
-        if (limit > 0 && typed.size() >= limit)
-            break;
-        typed.append(QChar(k));
-    }
-    txtCall->setText(typed);
+    // As the field takes typed keys; a call of which it takes nothing
+    // leaves what the operator typed.
+    const QString typed = txtCall->takenAsTyped(call);
+    if (!typed.isEmpty())
+        txtCall->setText(typed);
 }
 
 void LogWindow::lblDXSpot_MouseDown(int Index, int Button, int, float, float)

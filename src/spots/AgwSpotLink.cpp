@@ -95,10 +95,9 @@ void AgwSpotLink::takeText(const QString& input, bool fromConnected, SpotPane& p
     if (text.isEmpty())
         return;
     const QString shown = cleanLinkText(text);
-    const bool repeat = pane.holdsRecent(shown);
     const qsizetype dx = text.indexOf(QLatin1String("DX"), 0, Qt::CaseInsensitive);
-    if (!repeat && (dx == 0 || dx == 1)) {
-        pane.append(shown);
+    if ((dx == 0 || dx == 1) && !pane.holdsRecentSpot(shown)) {
+        pane.appendSpot(shown);
         const DXSpotFields f = parseDXSpotLine(text);
         if (events.forward)
             events.forward(f.frequency, f.call, text);
@@ -173,7 +172,8 @@ void AgwSpotLink::takeFrame(const AgwDelivery& frame, SpotPane& pane, bool listD
     if (frame.kind == 'c' && ConnectedCall.isEmpty()) {
         ConnectedCall = call;
         connectedLines_.reset();
-        pane.append(QStringLiteral("** Connected to ") + ConnectedCall + QStringLiteral(" **"));
+        pane.appendOnNewLine(QStringLiteral("** Connected to ") + ConnectedCall
+                             + QStringLiteral(" **"));
         pane.trim();
         if (events.paneChanged)
             events.paneChanged();

@@ -355,6 +355,12 @@ void PacketSpotfrm::paneAppend(const QString& text)
     showPane(pane_.text().size());
 }
 
+void PacketSpotfrm::paneNotice(const QString& text)
+{
+    pane_.appendOnNewLine(text);
+    showPane(pane_.text().size());
+}
+
 void PacketSpotfrm::showPane(qsizetype caret)
 {
     const QString& text = pane_.text();
@@ -820,12 +826,12 @@ void PacketSpotfrm::OpenTNCPort()
             comComm1->setDTREnable(true);
         if (comComm1->isOpen())
             Timer1->start();
-        paneAppend(QStringLiteral("** TNC Serial Port Open **") + kCrLf2);
+        paneNotice(QStringLiteral("** TNC Serial Port Open **") + kCrLf2);
         --busy_;
         return;
     }
     prompt().beep();
-    paneAppend(QStringLiteral("** Unable to open TNC Serial Port **") + kCrLf2);
+    paneNotice(QStringLiteral("** Unable to open TNC Serial Port **") + kCrLf2);
     prompt().message(
         withPortPermission(
             QStringLiteral("The comm port that you selected for DX Spotting is either in use, "
@@ -932,7 +938,7 @@ void PacketSpotfrm::forwardSpot(const QString& frequency, const QString& call, c
 void PacketSpotfrm::Winsock1_Error(int Number)
 {
     // The link reports each failure once, and none after our own close.
-    pane_.append(winsockErrorText(Number));
+    pane_.appendOnNewLine(winsockErrorText(Number));
     Command2_Click();
     TrimSpotDisplay();
     prompt().beep();
@@ -942,9 +948,9 @@ void PacketSpotfrm::SendTelnetText()
 {
     if (telnetLink->sendLine(txtSent->text()))
         return;
-    pane_.append(QStringLiteral("**  Connection not yet established.  Please wait a moment and try "
-                                "again.")
-                 + kCrLf2);
+    pane_.appendOnNewLine(
+        QStringLiteral("**  Connection not yet established.  Please wait a moment and try again.")
+        + kCrLf2);
     TrimSpotDisplay();
 }
 
@@ -980,7 +986,7 @@ void PacketSpotfrm::onAgwRegistered(bool ok)
     // The report closes the link itself: Close Port finds "Listening"
     // hidden and would leave the engine's connection open.
     Label4->hide();
-    paneAppend(AgwSpotLink::unablePaneText());
+    paneNotice(AgwSpotLink::unablePaneText());
     if (!isVisible())
         show();
     Command2_Click();

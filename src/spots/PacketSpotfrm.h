@@ -210,6 +210,8 @@ private:
     // The pane: replace, append, and show what it holds.
     void paneReplace(const QString& text);
     void paneAppend(const QString& text);
+    // A notice of the window or a link, on a line of its own.
+    void paneNotice(const QString& text);
     void showPane(qsizetype caret);
     bool handleKey(QObject* target, QKeyEvent* e);
 

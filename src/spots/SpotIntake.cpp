@@ -1,5 +1,7 @@
 #include "spots/SpotIntake.h"
 
+#include "entry/CallChecks.h"
+
 #include <algorithm>
 
 namespace zq {
@@ -28,8 +30,8 @@ QStringView columns(QStringView line, qsizetype first, qsizetype last)
 DXSpotFields parseDXSpotLine(QStringView line)
 {
     DXSpotFields f;
-    f.frequency = trimBlanks(cleanSpotField(columns(line, 16, 24)));
-    f.call = trimBlanks(cleanSpotField(columns(line, 27, 39)));
+    f.frequency = trimBlanks(cleanSpotColumns(line, 16, 24));
+    f.call = callCharacters(cleanSpotColumns(line, 27, 39));
     f.record = trimBlanks(columns(line, 4, line.size()));
     return f;
 }
@@ -62,6 +64,31 @@ QString cleaned(QStringView text, bool keepLineEnds)
     }
     return out;
 }
+
+constexpr char16_t Escape = 0x1B;
+
+// The length of the escape sequence that begins at text[at] (an ESC): ESC
+// "[" with its parameter characters ("0" to "?"), intermediate characters
+// (blank to "/") and final character ("@" to "~"), cut short where a
+// character outside them or the text's end comes first; ESC and one
+// character from "0" to "~"; or ESC alone.
+qsizetype escapeLength(QStringView text, qsizetype at)
+{
+    const auto within = [&text](qsizetype i, char16_t lo, char16_t hi) {
+        return i < text.size() && text[i].unicode() >= lo && text[i].unicode() <= hi;
+    };
+    if (at + 1 < text.size() && text[at + 1] == u'[') {
+        qsizetype i = at + 2;
+        while (within(i, u'0', u'?'))
+            ++i;
+        while (within(i, u' ', u'/'))
+            ++i;
+        if (within(i, u'@', u'~'))
+            ++i;
+        return i - at;
+    }
+    return within(at + 1, u'0', u'~') ? 2 : 1;
+}
 } // namespace
 
 QString cleanLinkText(QStringView text)
@@ -69,14 +96,66 @@ QString cleanLinkText(QStringView text)
     return cleaned(text, true);
 }
 
-QString cleanSpotField(QStringView text)
+QString cleanSpotColumns(QStringView text, qsizetype first, qsizetype last)
 {
-    return cleaned(text, false);
+    const qsizetype from = std::max<qsizetype>(first, 1) - 1;
+    const qsizetype to = std::min(last, text.size());
+    if (from >= to)
+        return QString();
+    if (!text.left(to).contains(QChar(Escape)))
+        return cleaned(text.mid(from, to - from), false);
+    // Sequences are found from the text's start, so the columns see where
+    // one that began before them ends.
+    QString out;
+    out.reserve(to - from);
+    for (qsizetype i = 0; i < to;) {
+        const QChar c = text[i];
+        if (c.unicode() == Escape) {
+            i += escapeLength(text, i);
+            continue;
+        }
+        if (i >= from) {
+            if (c == u'\t')
+                out += u' ';
+            else if (!isUnclean(c, false))
+                out += c;
+        }
+        ++i;
+    }
+    return out;
+}
+
+void SpotPane::setText(const QString& t)
+{
+    text_ = t;
+    spotRuns_.clear();
 }
 
 void SpotPane::append(QStringView t)
 {
     text_ += t;
+    // Runs that have left the searched window are of no more use.
+    const qsizetype from = text_.size() - DuplicateWindow;
+    const auto gone = std::find_if(spotRuns_.begin(), spotRuns_.end(),
+                                   [from](const Run& r) { return r.end > from; });
+    spotRuns_.erase(spotRuns_.begin(), gone);
+}
+
+void SpotPane::appendSpot(QStringView t)
+{
+    const qsizetype start = text_.size();
+    append(t);
+    if (!spotRuns_.empty() && spotRuns_.back().end == start)
+        spotRuns_.back().end = text_.size();
+    else if (!t.isEmpty())
+        spotRuns_.push_back({start, text_.size()});
+}
+
+void SpotPane::appendOnNewLine(QStringView t)
+{
+    if (!text_.isEmpty() && !text_.endsWith(u'\n') && !text_.endsWith(u'\r'))
+        append(QStringLiteral("\r\n"));
+    append(t);
 }
 
 bool SpotPane::holdsRecent(QStringView line) const
@@ -85,11 +164,30 @@ bool SpotPane::holdsRecent(QStringView line) const
     return QStringView(text_).mid(from).indexOf(line, 0, Qt::CaseInsensitive) >= 0;
 }
 
+bool SpotPane::holdsRecentSpot(QStringView line) const
+{
+    const qsizetype from = std::max<qsizetype>(text_.size() - DuplicateWindow, 0);
+    for (const Run& r : spotRuns_) {
+        const qsizetype start = std::max(r.start, from);
+        if (start < r.end
+            && QStringView(text_).mid(start, r.end - start).indexOf(line, 0, Qt::CaseInsensitive)
+                   >= 0)
+            return true;
+    }
+    return false;
+}
+
 bool SpotPane::trim()
 {
     if (text_.size() <= TrimAbove)
         return false;
+    const qsizetype cut = text_.size() - TrimTo;
     text_ = text_.right(TrimTo);
+    std::vector<Run> kept;
+    for (const Run& r : spotRuns_)
+        if (r.end > cut)
+            kept.push_back({std::max<qsizetype>(r.start - cut, 0), r.end - cut});
+    spotRuns_ = std::move(kept);
     return true;
 }
 
@@ -170,10 +268,11 @@ int SplitSpotLines(SpotStream& stream, SpotPane& pane, bool listDxOnly,
     while (stream.nextLine(&line)) {
         ++taken;
         const QString shown = cleanLinkText(line);
-        if (pane.holdsRecent(shown))
+        const bool spot = isSpotLine(line);
+        if (spot ? pane.holdsRecentSpot(shown) : pane.holdsRecent(shown))
             continue;
-        if (isSpotLine(line)) {
-            pane.append(shown);
+        if (spot) {
+            pane.appendSpot(shown);
             pane.trim();
             if (paneChanged)
                 paneChanged();

@@ -9,18 +9,21 @@
 #include <QString>
 #include <QStringView>
 #include <functional>
+#include <vector>
 
 namespace zq {
 
 // The fields of a cluster spot line ("DX de W3LPL:     14025.0  JA1ABC ..."),
 // at fixed 1-based positions of the line as received (one character a
 // byte): frequency in kHz 16-24 and call 27-39, each cut first and then
-// cleaned (cleanSpotField) and trimmed of blanks, so a control character
-// inside a field moves no character of any other; the record, from 4 to the
-// end, is kept as received with only its blanks trimmed: the spot list cuts
-// its own columns out of it and cleans each (spotListCells).  Positions
-// past the line's end give empty text, so a short line is a line whose
-// missing columns are empty.
+// cleaned (cleanSpotColumns), so a control character inside a field moves
+// no character of any other; the frequency is then trimmed of blanks, and
+// of the call only the characters a call takes are kept (callCharacters),
+// so the call is one the call field would take typed.  The record, from 4
+// to the end, is kept as received with only its blanks trimmed: the spot
+// list cuts its own columns out of it and cleans each (spotListCells).
+// Positions past the line's end give empty text, so a short line is a line
+// whose missing columns are empty.
 struct DXSpotFields {
     QString frequency;
     QString call;
@@ -44,15 +47,24 @@ QString trimBlanks(QStringView text);
 // from this.
 QString cleanLinkText(QStringView text);
 
-// A field cut from a received spot line, cleaned for every window that
-// shows it and for the log: every control character is dropped, CR and LF
-// too, and a tab becomes one blank.
-QString cleanSpotField(QStringView text);
+// A field of received spot text, the 1-based columns first..last of `text`
+// (as far as it goes), cleaned for every window that shows it and for the
+// log: an escape sequence (ESC "[", its parameter and intermediate
+// characters and its final character; ESC and one character from "0" to
+// "~") is dropped whole, every other control character is dropped, CR and
+// LF too, and a tab becomes one blank.  Sequences are found in the whole
+// text, so one that begins before the columns drops its rest inside them:
+// a column cut never turns the tail of a sequence into text.
+QString cleanSpotColumns(QStringView text, qsizetype first, qsizetype last);
 
 // The receive pane's text, held as appended (CR LF kept): the display shows
 // it, the duplicate filter searches it.  Link text reaches it cleaned
 // (cleanLinkText), and a received line is looked for as the pane would
-// show it, so the filter compares what the pane shows.
+// show it, so the filter compares what the pane shows.  The pane also
+// knows which of its text was taken for spots: a spot line is a repeat
+// only of spot text, so a line that was shown but not taken for a spot
+// (one with a control character before its "DX") never hides the spot
+// that follows it.
 class SpotPane {
 public:
     static constexpr qsizetype DuplicateWindow = 800; // characters searched
@@ -60,19 +72,33 @@ public:
     static constexpr qsizetype TrimTo = 9000;         // ... to their last 9000
 
     const QString& text() const { return text_; }
-    void setText(const QString& t) { text_ = t; }
+    void setText(const QString& t);
     void append(QStringView t);
-    void clear() { text_.clear(); }
+    // Appends a line taken for a spot.
+    void appendSpot(QStringView t);
+    // Appends a notice on a line of its own: after a CR LF when the text
+    // ends inside a line (a line that the link has not finished).
+    void appendOnNewLine(QStringView t);
+    void clear() { setText(QString()); }
 
     // True when `line` (as the pane would hold it) stands (any case) in the
     // pane from position length - 800 on (1-based, at least 1).
     bool holdsRecent(QStringView line) const;
+    // The same test for a spot line, within the text taken for spots only.
+    bool holdsRecentSpot(QStringView line) const;
     // Cuts a pane longer than 10000 characters to its last 9000; true when
     // it did.
     bool trim();
 
 private:
     QString text_;
+    // The runs of text_ that were taken for spots, [start, end), in order;
+    // runs wholly before the searched window are forgotten.
+    struct Run {
+        qsizetype start;
+        qsizetype end;
+    };
+    std::vector<Run> spotRuns_;
 };
 
 // Received text not yet split into lines: one LF at the start, then after
@@ -102,7 +128,8 @@ private:
 
 // One split pass over text as received: every complete line of `stream`,
 // cleaned as the pane shows it (cleanLinkText), goes through the duplicate
-// test against `pane`; a new spot line is appended (trimmed pane) and
+// test against `pane` (a spot line against the pane's spot text only); a
+// new spot line is appended (trimmed pane) and
 // handed to `forward` with its frequency and call (parseDXSpotLine) and the
 // line as received; a new other line is appended only while `listDxOnly` is
 // false.  `paneChanged` runs after every append.  Returns the number of

@@ -191,7 +191,7 @@ QStringList spotListCells(const QString& call, const QString& frequencyText,
 {
     // Each column cut as received, then cleaned.
     const auto cell = [&record](int first, int last) {
-        return cleanSpotField(recordColumns(record, first, last));
+        return cleanSpotColumns(record, first, last);
     };
     return {call,
             frequencyText,

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QTest>
 
 #include <functional>
@@ -237,4 +238,45 @@ TEST_F(EntryPasteTest, ToolWindowBoxesTakePastedLettersInTheCaseOfTypedOnes)
     }
     WindowRegistry::unload<frmStationID>();
     WindowRegistry::unload<ZQCabrilloIn>();
+}
+
+// The call field takes the characters of a call, however they arrive:
+// typed, a refused character types nothing; pasted, a text holding one is
+// refused whole.  A no-break space, a soft hyphen, a comma and letters
+// outside A-Z are refused like a blank and the quotes; the other printable
+// ASCII characters are taken.
+TEST_F(EntryPasteTest, TheCallFieldTakesTheCharactersOfACallTypedOrPasted)
+{
+    struct Case {
+        const char* name;
+        char16_t character;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"no-break space", u'\u00a0', false}, {"soft hyphen", u'\u00ad', false},
+        {"comma", u',', false},               {"Latin-1 letter", u'\u00c3', false},
+        {"accented letter", u'\u00e9', false}, {"euro sign", u'\u20ac', false},
+        {"stroke", u'/', true},                {"hyphen", u'-', true},
+        {"bracket", u'[', true},
+    };
+    LogWindow& w = open(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString ch(QChar(c.character));
+        w.txtCall->setFocus();
+        w.txtCall->clear();
+        QTest::keyClicks(w.txtCall, QStringLiteral("W1"));
+        QKeyEvent press(QEvent::KeyPress, c.character < 0x80 ? int(c.character) : 0,
+                        Qt::NoModifier, ch);
+        QApplication::sendEvent(w.txtCall, &press);
+        QTest::keyClicks(w.txtCall, QStringLiteral("NB"));
+        EXPECT_EQ(w.txtCall->text(), c.taken ? QStringLiteral("W1") + ch + QStringLiteral("NB")
+                                             : QStringLiteral("W1NB"));
+
+        w.txtCall->clear();
+        QApplication::clipboard()->setText(QStringLiteral("W1") + ch + QStringLiteral("NB"));
+        pasteInto(w.txtCall, PasteBy::CtrlV);
+        EXPECT_EQ(w.txtCall->text(),
+                  c.taken ? QStringLiteral("W1") + ch + QStringLiteral("NB") : QString());
+    }
 }

@@ -593,8 +593,9 @@ TEST_F(EditDialogTest, ANumberThatNamesNoContactWritesNothing)
     }
 }
 
-// The call box refuses what the log window's call field refuses: a blank
-// or a quote, typed or pasted (a paste holding one is refused whole); the
+// The call box refuses what the log window's call field refuses: a blank,
+// a quote, a comma or a letter outside A-Z, typed or pasted (a paste
+// holding one is refused whole); the
 // date and time boxes refuse pasted letters.  A call that already holds a
 // blank still takes the operator's edits.
 TEST_F(EditDialogTest, CallBoxTakesNoBlankTypedOrPasted)
@@ -614,6 +615,8 @@ TEST_F(EditDialogTest, CallBoxTakesNoBlankTypedOrPasted)
         const Paste pastes[] = {
             {d.txtEditCall, "AA1AA 59 CT", ""},
             {d.txtEditCall, "K1\"X", ""},
+            {d.txtEditCall, "CO,1MA", ""},
+            {d.txtEditCall, "JA1\xc3" "BC", ""}, // a letter outside A-Z
             {d.txtEditCall, "k1x", "K1X"}, // in capitals, as typed
             {d.txtEditBnd, "ph", "PH"},
             {d.txtEditDate, "2026/09/1x", ""},

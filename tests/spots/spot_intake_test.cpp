@@ -53,7 +53,8 @@ TEST(SpotLine, FixedColumns)
 
 // Columns are cut from the line as the cluster wrote it, one character a
 // byte, and each field is then cleaned: a control character inside one
-// field leaves every other where it stands, and a line that ends early
+// field leaves every other where it stands, an escape sequence is dropped
+// whole, also where a column cut falls inside it, and a line that ends early
 // leaves its missing columns empty, its line end in none of them.
 TEST(SpotLine, ColumnsAreCutAsReceivedThenEachCleaned)
 {
@@ -80,8 +81,16 @@ TEST(SpotLine, ColumnsAreCutAsReceivedThenEachCleaned)
          "K7XYZ", "de K1TTT:  CQ", "1326"},
         {"BEL in the spotter", line(QStringLiteral("JA1\aXX"), "JA7CTL", "big signal"),
          "14027.0", "JA7CTL", "de JA1XX:  big signal", "1326"},
-        {"tab and ESC in the comment", line("K1TTT", "W9XYZ", QStringLiteral("up\t2 \x1b[1m")),
-         "14027.0", "W9XYZ", "de K1TTT:  up 2 [1m", "1326"},
+        {"tab and an escape sequence in the comment",
+         line("K1TTT", "W9XYZ", QStringLiteral("up\t2 \x1b[1m")), "14027.0", "W9XYZ",
+         "de K1TTT:  up 2", "1326"},
+        {"escape sequence in the call", line("K1TTT", QStringLiteral("\x1b[31mES1C\x1b[m"), "CQ"),
+         "14027.0", "ES1C", "de K1TTT:  CQ", "1326"},
+        {"escape sequence begun before the call",
+         line("K1TTT", QStringLiteral("[1;31mES1C"), "CQ").replace(25, 1, QChar(0x1b)), "14027.0",
+         "ES1C", "de K1TTT:  CQ", "1326"},
+        {"escape and one character in the call", line("K1TTT", QStringLiteral("\x1b" "7ES1C"), "CQ"),
+         "14027.0", "ES1C", "de K1TTT:  CQ", "1326"},
         {"line ends inside the call", QStringLiteral("DX de W3LPL:     14027.0  JA1ABC\r\n"),
          "14027.0", "JA1ABC", "de W3LPL:  ", ""},
         {"line ends inside the frequency", QStringLiteral("DX de W3LPL:     1402\n"), "1402", "",

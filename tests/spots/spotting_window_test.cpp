@@ -1077,6 +1077,7 @@ TEST_F(AgwLinkTest, UnloadWhileConnectedDisconnectsAndUnregisters)
 // Control characters in a spot, over each link, as far as the log.
 
 #include "rig/RigTuning.h"
+#include "spots/BandMapWindow.h"
 
 namespace {
 
@@ -1095,6 +1096,16 @@ QString spotLine(const QString& kHz, const QString& call, const QString& comment
     return QStringLiteral("DX de W3LPL:").leftJustified(15) + kHz.rightJustified(9)
            + QStringLiteral("  ") + call.leftJustified(13) + comment.leftJustified(30)
            + QStringLiteral("1234Z\r\n");
+}
+
+// A cluster spot line as bytes: spotter and colon in 1-15, kHz
+// right-aligned in 16-24, call 27-39, comment 40-70, time 71-75, counted in
+// bytes as a cluster pads them; CR LF ended.
+QByteArray clusterLine(const QByteArray& spotter, const QByteArray& kHz, const QByteArray& call,
+                       const QByteArray& comment, const QByteArray& time)
+{
+    return ("DX de " + spotter + ':').leftJustified(15) + kHz.rightJustified(9) + "  "
+           + call.leftJustified(13) + comment.leftJustified(31) + time + "\r\n";
 }
 
 class AnyLinkTest : public SpottingWindowTest {
@@ -1131,6 +1142,22 @@ protected:
         p.Command1_Click();
         ASSERT_TRUE(pumpUntil([&] { return cluster.peer != nullptr; }));
         cluster.send("\r\n" + bytes);
+    }
+    // Each line in a monitored frame of its own, as the packet engine sends
+    // it: the engine's header line, then the text (as Dire Wolf serves it:
+    // a blank before the header, a time stamp, a NUL after the text).
+    void sendMonitored(const QByteArray& lines, bool direWolf = false)
+    {
+        for (QByteArray line : lines.split('\n')) {
+            line.replace("\r", "");
+            if (line.isEmpty())
+                continue;
+            const QByteArray data =
+                direWolf ? " 1:Fm K1TTT To DX <UI pid=F0 Len=" + QByteArray::number(line.size() + 1)
+                               + " >[12:34:56]\r" + line + '\r' + QByteArray(1, '\0')
+                         : "1:Fm K1TTT To DX <UI>\r" + line + '\r';
+            engine.sendFrame(FakeAgwEngine::frame('U', "K1TTT", "DX", data));
+        }
     }
     // Opens the packet engine link, registered and monitoring.
     void openAgw()
@@ -1245,20 +1272,6 @@ TEST_F(AnyLinkTest, SpotColumnsStandWhereTheClusterWroteThem)
     LogWindow& w = DefaultInstance<Outfrm>();
     p.OptBand->setChecked(true);
 
-    // Each line in a monitored frame of its own, as the packet engine sends
-    // it: the engine's header line, then the text.
-    const auto agwFrames = [&](const QByteArray& lines, bool direWolf) {
-        for (QByteArray line : lines.split('\n')) {
-            line.replace("\r", "");
-            if (line.isEmpty())
-                continue;
-            const QByteArray data =
-                direWolf ? " 1:Fm K1TTT To DX <UI pid=F0 Len=" + QByteArray::number(line.size() + 1)
-                               + " >[12:34:56]\r" + line + '\r' + QByteArray(1, '\0')
-                         : "1:Fm K1TTT To DX <UI>\r" + line + '\r';
-            engine.sendFrame(FakeAgwEngine::frame('U', "K1TTT", "DX", data));
-        }
-    };
     struct Link {
         const char* name;
         char tag; // ends every call sent over the link
@@ -1270,12 +1283,12 @@ TEST_F(AnyLinkTest, SpotColumnsStandWhereTheClusterWroteThem)
         {"AGW Packet Engine", 'A',
          [&](const QByteArray& lines) {
              openAgw();
-             agwFrames(lines, false);
+             sendMonitored(lines, false);
          }},
         {"AGW Packet Engine as Dire Wolf serves it", 'D',
          [&](const QByteArray& lines) {
              openAgw();
-             agwFrames(lines, true);
+             sendMonitored(lines, true);
          }},
     };
     struct Spot {
@@ -1294,14 +1307,6 @@ TEST_F(AnyLinkTest, SpotColumnsStandWhereTheClusterWroteThem)
          "de K1TTT:  CQ"},
         {"BEL in the spotter", "JA1\aXX", "JA7CT", "big signal", "JA7CT", "Japan",
          "de JA1XX:  big signal"},
-    };
-    // Spotter and colon in 1-15, kHz right-aligned in 16-24, call 27-39,
-    // comment 40-70, time 71-75, counted in bytes as a cluster pads them.
-    const auto clusterLine = [](const QByteArray& spotter, const QByteArray& kHz,
-                                const QByteArray& call, const QByteArray& comment,
-                                const QByteArray& time) {
-        return ("DX de " + spotter + ':').leftJustified(15) + kHz.rightJustified(9) + "  "
-               + call.leftJustified(13) + comment.leftJustified(31) + time + "\r\n";
     };
     int kHz = 14010;
     for (const Link& link : links) {
@@ -1374,4 +1379,241 @@ TEST_F(AnyLinkTest, SpotColumnsStandWhereTheClusterWroteThem)
         p.Command2_Click();
     }
     EXPECT_FALSE(holdsControlCharacter(QString::fromLatin1(logFile())));
+}
+
+// What a spot puts into the call field meets the field's rule for typed
+// keys, over every link and from every place a spot is clicked: the log
+// window's band map and spot list, and the band map window.  Characters the
+// field refuses (a no-break space, an apostrophe, a comma, a soft hyphen,
+// letters outside A-Z such as UTF-8 bytes read one a character) are
+// dropped, an escape sequence is dropped whole, and the contact is logged
+// with the call the field shows.  A call column that leaves nothing makes
+// no spot, so there is nothing to click that could empty the call field.
+TEST_F(AnyLinkTest, SpotCallsMeetTheCallFieldsRuleOnEveryLinkAndFromEveryClick)
+{
+    PacketSpotfrm& p = window();
+    LogWindow& w = DefaultInstance<Outfrm>();
+    struct Link {
+        const char* name;
+        char tag; // ends every call sent over the link
+        std::function<void(const QByteArray& lines)> deliver;
+    };
+    const Link links[] = {
+        {"TNC", 'T', [&](const QByteArray& lines) { sendOverTnc(lines); }},
+        {"Telnet", 'N', [&](const QByteArray& lines) { sendOverTelnet(lines); }},
+        {"AGW Packet Engine", 'A',
+         [&](const QByteArray& lines) {
+             openAgw();
+             sendMonitored(lines);
+         }},
+    };
+    struct Call {
+        const char* name;
+        QByteArray column; // the call column, without the link's letter
+        const char* logged;
+    };
+    const Call calls[] = {
+        {"no-break space", "W1\xa0NB", "W1NB"},
+        {"apostrophe", "O'K1A", "OK1A"},
+        {"comma", "CO,1MA", "CO1MA"},
+        {"escape sequence", "\x1b[31mES1C", "ES1C"},
+        {"soft hyphen", "K1\xadSH", "K1SH"},
+        {"UTF-8 bytes", "JA1\xc3\x89" "BC", "JA1BC"},
+    };
+    const QByteArray leaveNothing[] = {"\xa0\xad',", "\x1b[0m", ""};
+
+    enum class Place { BandMap, SpotList, BandMapWindow };
+    const char* const placeNames[] = {"log window's band map", "spot list", "band map window"};
+    // The operator's click on the spot of `call` where it shows; false when
+    // it shows nowhere there.
+    const auto click = [&](Place place, const QString& call) {
+        const auto labelOf = [&call](const ControlArray<QLabel>& labels) -> QLabel* {
+            for (const auto& [i, label] : labels)
+                if (!label->isHidden() && label->toolTip().startsWith(call + QStringLiteral("  ")))
+                    return label;
+            return nullptr;
+        };
+        switch (place) {
+        case Place::BandMap: {
+            p.OptBand->setChecked(true);
+            DefaultInstance<Form1>().PacketResize();
+            DefaultInstance<Form1>().DisplayBandMapLabels();
+            QLabel* label = labelOf(w.lblDXSpot);
+            if (!label)
+                return false;
+            QTest::mouseClick(label, Qt::RightButton);
+            QApplication::processEvents(); // the queued Tab
+            return true;
+        }
+        case Place::SpotList: {
+            p.OptList->setChecked(true);
+            DefaultInstance<Form1>().PacketResize();
+            const QList<QTreeWidgetItem*> rows = w.txtDX->findItems(call, Qt::MatchExactly);
+            if (rows.isEmpty())
+                return false;
+            QTest::mouseClick(w.txtDX->viewport(), Qt::LeftButton, {},
+                              w.txtDX->visualItemRect(rows.first()).center());
+            return true;
+        }
+        case Place::BandMapWindow: {
+            SpectrumMap& map = DefaultInstance<SpectrumMap>();
+            map.show();
+            QApplication::processEvents();
+            QLabel* label = labelOf(map.lblDXSpot);
+            if (!label)
+                return false;
+            QTest::mouseClick(label, Qt::RightButton);
+            EXPECT_FALSE(map.isVisible());
+            QApplication::setActiveWindow(&w);
+            return true;
+        }
+        }
+        return false;
+    };
+
+    int kHz = 14010;
+    for (size_t l = 0; l < std::size(links); ++l) {
+        const Link& link = links[l];
+        SCOPED_TRACE(link.name);
+        // The columns that leave nothing first: when the last spot is in,
+        // they have been taken too.
+        QByteArray lines;
+        for (const QByteArray& column : leaveNothing)
+            lines += clusterLine("W3LPL", QByteArray::number(kHz++) + ".0", column, "CQ", "1326Z");
+        for (const Call& c : calls)
+            lines += clusterLine("W3LPL", QByteArray::number(kHz++) + ".0", c.column + link.tag,
+                                 "CQ", "1326Z");
+        const int rows = w.txtDX->topLevelItemCount();
+        link.deliver(lines);
+        ASSERT_TRUE(pumpUntil([&] {
+            p.Timer1_Timer();
+            return w.txtDX->topLevelItemCount() >= rows + int(std::size(calls));
+        }));
+        EXPECT_EQ(w.txtDX->topLevelItemCount(), rows + int(std::size(calls)));
+
+        for (size_t i = 0; i < std::size(calls); ++i) {
+            const Call& c = calls[i];
+            const auto place = static_cast<Place>((i + l) % 3); // each call meets each place
+            SCOPED_TRACE(std::string(c.name) + " from the " + placeNames[int(place)]);
+            const QString call = QLatin1String(c.logged) + QLatin1Char(link.tag);
+            w.txtCall->clear();
+            if (!click(place, call)) {
+                ADD_FAILURE() << "no spot of " << call.toStdString();
+                continue;
+            }
+            EXPECT_EQ(w.txtCall->text(), call);
+            w.txtSec->setFocus();
+            QTest::keyClicks(w.txtSec, QStringLiteral("Alderbrook"));
+            QTest::keyClick(w.txtSec, Qt::Key_Return);
+            EXPECT_TRUE(logFile().contains("\"" + call.toLatin1() + "\",")) << logFile().toStdString();
+        }
+        p.Command2_Click();
+    }
+    EXPECT_EQ(ContactLog::instance().ContactCount, int(std::size(links) * std::size(calls)));
+    // Every call logged is one the call field takes typed.
+    for (int i = 1; i <= ContactLog::instance().ContactCount; ++i) {
+        const QString call = ContactLog::instance()[i].LogCall;
+        EXPECT_EQ(w.txtCall->takenAsTyped(call), call);
+    }
+}
+
+// A line that is no spot (a control character before its "DX", or spot
+// text after other text) is shown cleaned in the receive pane, but the
+// repeat check compares spots with spots: the clean spot line that follows
+// it is taken, over the TNC and from a station connected through the
+// packet engine.  The same clean line received again is still a repeat.
+TEST_F(AnyLinkTest, ALineNotTakenForASpotNeverMakesTheSpotARepeat)
+{
+    PacketSpotfrm& p = window();
+    LogWindow& w = DefaultInstance<Outfrm>();
+    const auto connectedStation = [&](const QByteArray& lines) {
+        openAgw();
+        engine.sendFrame(FakeAgwEngine::frame('C', "NODE", "K9XYZ",
+                                              "*** CONNECTED With Station NODE\r"));
+        ASSERT_TRUE(pumpUntil([&] {
+            p.Timer1_Timer();
+            return p.ConnectedCall == QStringLiteral("NODE");
+        }));
+        engine.sendFrame(FakeAgwEngine::frame('D', "NODE", "K9XYZ", lines));
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const QByteArray& lines)> deliver;
+        QByteArray before; // put before the spot line in the line shown first
+    };
+    const Case cases[] = {
+        {"TNC, a control character before DX", [&](const QByteArray& l) { sendOverTnc(l); },
+         "\x01"},
+        {"TNC, other text before the spot", [&](const QByteArray& l) { sendOverTnc(l); },
+         "To ALL de K1TTT: "},
+        {"connected station, two control characters before DX", connectedStation, "\x01\x02"},
+        {"connected station, other text before the spot", connectedStation, "NODE> "},
+    };
+    int kHz = 14010;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++kHz;
+        const QString call = QStringLiteral("K%1RP").arg(kHz);
+        const QByteArray spot =
+            clusterLine("W3LPL", QByteArray::number(kHz) + ".0", call.toLatin1(), "CQ", "1326Z");
+        const int rows = w.txtDX->topLevelItemCount();
+        c.deliver(c.before + spot + spot + spot);
+        EXPECT_TRUE(pumpUntil([&] {
+            p.Timer1_Timer();
+            return w.txtDX->topLevelItemCount() > rows;
+        }));
+        for (int i = 0; i < 10; ++i) {
+            pumpFor(5);
+            p.Timer1_Timer();
+        }
+        EXPECT_EQ(w.txtDX->topLevelItemCount(), rows + 1);
+        EXPECT_EQ(SpotStore::instance().SpotCall[SpotStore::Newest], call);
+        // Shown cleaned within the line that was no spot, then as the spot.
+        EXPECT_EQ(p.paneText().count(QString::fromLatin1(spot)), 2) << p.paneText().toStdString();
+        p.Command2_Click();
+    }
+}
+
+// A notice of a link starts on a line of its own when the pane ends inside
+// a line the link has not finished: the Telnet error after a cluster that
+// went away in the middle of a line, the packet engine's connection notice
+// after a frame without a line end.
+TEST_F(AnyLinkTest, ANoticeAfterAnUnfinishedLineStartsOnALineOfItsOwn)
+{
+    PacketSpotfrm& p = window();
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        QString shown; // how the pane ends
+    };
+    const QByteArray half = "DX de W3LPL:     14025.0  TCUT1";
+    const Case cases[] = {
+        {"Telnet error",
+         [&] {
+             sendOverTelnet(half);
+             ASSERT_TRUE(pumpUntil([&] { return p.paneText().endsWith(QLatin1String(half)); }));
+             cluster.peer->close();
+             ASSERT_TRUE(pumpUntil([&] { return p.Label4->isHidden(); }));
+         },
+         QLatin1String(half)
+             + QStringLiteral("\r\nERROR: The connection is reset by remote side.!\r\n\r\n"
+                              "** Port Closed **")},
+        {"packet engine connection",
+         [&] {
+             openAgw();
+             engine.sendFrame(
+                 FakeAgwEngine::frame('C', "NODE", "K9XYZ", "*** CONNECTED With Station NODE"));
+             ASSERT_TRUE(pumpUntil([&] {
+                 p.Timer1_Timer();
+                 return p.ConnectedCall == QStringLiteral("NODE");
+             }));
+         },
+         QStringLiteral("*** CONNECTED With Station NODE\r\n** Connected to NODE **")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.run();
+        EXPECT_TRUE(p.paneText().endsWith(c.shown)) << p.paneText().toStdString();
+        p.Command2_Click();
+    }
 }
