@@ -176,6 +176,9 @@ void tieMessageToBox(QLabel& message, QWidget& box)
     new MessageTie(message, box);
 }
 
+// Qt 6.4's bridge to the Linux accessibility bus passes no Alert event on;
+// it does pass on an object that becomes showing and a changed description,
+// so a message is heard through those two.
 StatusLineReader::StatusLineReader(QLabel& line, const QList<QWidget*>& boxes)
     : QObject(&line), line_(line)
 {

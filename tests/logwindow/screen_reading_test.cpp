@@ -299,13 +299,6 @@ protected:
             type(w.txtSec, QLatin1String(county));
         type(w.txtRSTS, QLatin1String(rstS));
     }
-
-    static void enter(LogWindow& w, const char* call, const char* rstR, const char* cntry,
-                      const char* county, const char* rstS)
-    {
-        typeRow(w, call, rstR, cntry, county, rstS);
-        QTest::keyClick(w.txtRSTS, Qt::Key_Return);
-    }
 };
 
 TEST_F(RowMessageTest, EveryMessageOfTheEntryRowIsHeardWhereTheFocusIs)
@@ -340,7 +333,7 @@ TEST_F(RowMessageTest, EveryMessageOfTheEntryRowIsHeardWhereTheFocusIs)
          },
          nullptr, "Duplicate K2NY 09/12 18:00:00  Rec#  2", "txtCall"},
         {"a duplicate refused at Enter",
-         [](LogWindow& w) { enter(w, "W5ABC", "599", "ZQ", "Alderbrook", "599"); },
+         [](LogWindow& w) { enterContact(w, "W5ABC", "599", "ZQ", "Alderbrook", "599"); },
          "Duplicate W5ABC  2026/09/12  18:00:00   Rec#  1", "Duplicate W5ABC 09/12 18:00:00  Rec#  1",
          "txtCall"},
         {"a duplicate logged by a CW message",
@@ -355,17 +348,17 @@ TEST_F(RowMessageTest, EveryMessageOfTheEntryRowIsHeardWhereTheFocusIs)
          "Duplicate W5ABC  2026/09/12  18:00:00   Rec#  1", "Duplicate W5ABC 09/12 18:00:00  Rec#  1",
          "txtCall"},
         {"a county not in the table",
-         [](LogWindow& w) { enter(w, "W6XYZ", "599", "ZQ", "Nowhere", "599"); },
+         [](LogWindow& w) { enterContact(w, "W6XYZ", "599", "ZQ", "Nowhere", "599"); },
          "Nowhere is not a valid county!", "Nowhere is not a valid county!", "txtSec"},
-        {"no county", [](LogWindow& w) { enter(w, "W6XYZ", "599", "ZQ", "", "599"); },
+        {"no county", [](LogWindow& w) { enterContact(w, "W6XYZ", "599", "ZQ", "", "599"); },
          " is not a valid county!", "Need County!", "txtSec"},
-        {"no report received", [](LogWindow& w) { enter(w, "W6XYZ", "", "ZQ", "Alderbrook", "599"); },
+        {"no report received", [](LogWindow& w) { enterContact(w, "W6XYZ", "", "ZQ", "Alderbrook", "599"); },
          "Need Serial!", "Need Serial!", "txtRSTR"},
-        {"a call too short", [](LogWindow& w) { enter(w, "W6", "599", "ZQ", "Alderbrook", "599"); },
+        {"a call too short", [](LogWindow& w) { enterContact(w, "W6", "599", "ZQ", "Alderbrook", "599"); },
          "Need Call Sign!", "Need Call Sign!", "txtCall"},
-        {"no such state", [](LogWindow& w) { enter(w, "DL1AB", "59", "XX", "", "599"); }, nullptr,
+        {"no such state", [](LogWindow& w) { enterContact(w, "DL1AB", "59", "XX", "", "599"); }, nullptr,
          "Invald Section!", "txtCntry"},
-        {"one letter for a state", [](LogWindow& w) { enter(w, "OH2XX", "59", "G", "", "599"); },
+        {"one letter for a state", [](LogWindow& w) { enterContact(w, "OH2XX", "59", "G", "", "599"); },
          nullptr, "Need Country!", "txtCntry"},
         {"a post-contest date that is no date",
          [](LogWindow& w) {
@@ -378,8 +371,9 @@ TEST_F(RowMessageTest, EveryMessageOfTheEntryRowIsHeardWhereTheFocusIs)
          "Invalid date format!", "Invalid date format!", "txtPostConDate"},
         {"log.txt that cannot be written",
          [](LogWindow& w) {
-             setWriteFaultForTesting([](const QString& path) { return path.endsWith(QStringLiteral("log.txt")); });
-             enter(w, "W6XYZ", "599", "ZQ", "Alderbrook", "599");
+             setWriteFaultForTesting(
+                 [](const QString& path) { return path.endsWith(QStringLiteral("log.txt")); });
+             enterContact(w, "W6XYZ", "599", "ZQ", "Alderbrook", "599");
              setWriteFaultForTesting(nullptr);
          },
          "Not logged: log.txt could not be written!", "Not logged: log.txt could not be written!",
