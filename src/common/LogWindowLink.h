@@ -6,6 +6,8 @@
 // the log window itself (logwindow/LogWindowLink.cpp): only it knows its two
 // variants and the station settings that choose between them.
 
+#include "common/ScreenReader.h"
+
 class QLabel;
 class QListWidget;
 class QString;
@@ -40,10 +42,13 @@ public:
     // The controls other windows fill or read.
     virtual EntryBox& callBox() = 0;             // txtCall
     virtual EntryBox& countyBox() = 0;           // txtSec
-    virtual QLabel& dialogLabel() = 0;           // lblDialog
     virtual QLabel& totalScoreLabel() = 0;       // lblTotScore
     virtual QListWidget& workedCountyList() = 0; // List2
     virtual CommonDialog& fileDialog() = 0;      // cdbFile
+
+    // Shows a message of the entry row in its status line (lblDialog), heard
+    // by a screen reader as `heard` says.
+    virtual void showRowMessage(const QString& text, Heard heard = Heard::Always) = 0;
 
     // The window itself, for the log window's own code.
     virtual LogWindow& logWindow() = 0;

@@ -176,6 +176,84 @@ void tieMessageToBox(QLabel& message, QWidget& box)
     new MessageTie(message, box);
 }
 
+// Qt 6.4's bridge to the Linux accessibility bus passes no Alert event on;
+// it does pass on an object that becomes showing and a changed description,
+// so a message is heard through those two.
+StatusLineReader::StatusLineReader(QLabel& line, const QList<QWidget*>& boxes)
+    : QObject(&line), line_(line)
+{
+    // The alert covers the line and draws nothing; the mouse goes through.
+    alert_ = new QWidget(&line);
+    alert_->setObjectName(line.objectName() + QStringLiteral("Alert"));
+    alert_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    alert_->setGeometry(line.rect());
+    alert_->hide();
+    replaceFace(*alert_, new QAccessibleWidget(alert_, QAccessible::AlertMessage));
+    line.installEventFilter(this);
+    for (QWidget* box : boxes) {
+        boxes_ << box;
+        box->installEventFilter(this);
+    }
+}
+
+void StatusLineReader::show(const QString& text, Heard heard)
+{
+    const bool same = line_.text() == text;
+    line_.setText(text);
+    if (heard == Heard::WhenNew && same)
+        return;
+    takeDescriptionBack();
+    said_ = heard == Heard::Never ? QString() : text.simplified();
+    alert_->hide();
+    followsFocus_ = false;
+    if (said_.isEmpty())
+        return;
+    alert_->setAccessibleName(said_);
+    alert_->show();
+    if (QWidget* focus = line_.window()->focusWidget())
+        describe(focus);
+    // A box that gets the focus in the rest of this step (the one to
+    // correct, or the emptied call box after a duplicate) takes the message.
+    followsFocus_ = true;
+    const int n = ++shown_;
+    QMetaObject::invokeMethod(
+        this,
+        [this, n] {
+            if (n == shown_)
+                followsFocus_ = false;
+        },
+        Qt::QueuedConnection);
+}
+
+bool StatusLineReader::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == &line_ && e->type() == QEvent::Resize)
+        alert_->setGeometry(line_.rect());
+    else if (e->type() == QEvent::FocusIn && followsFocus_ && watched != described_.data())
+        describe(static_cast<QWidget*>(watched));
+    return false;
+}
+
+void StatusLineReader::describe(QWidget* box)
+{
+    if (!boxes_.contains(box))
+        return;
+    takeDescriptionBack();
+    described_ = box;
+    own_ = box->accessibleDescription();
+    // Without a description of its own a box is described by its tool tip.
+    const QString ownRead = own_.isEmpty() ? box->toolTip() : own_;
+    box->setAccessibleDescription(ownRead.isEmpty() ? said_ : said_ + u' ' + ownRead);
+}
+
+void StatusLineReader::takeDescriptionBack()
+{
+    if (described_)
+        described_->setAccessibleDescription(own_);
+    described_ = nullptr;
+    own_.clear();
+}
+
 QString workedItemName(const QString& item, bool worked)
 {
     return item + (worked ? QStringLiteral(", worked") : QStringLiteral(", not worked"));

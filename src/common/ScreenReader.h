@@ -2,8 +2,12 @@
 // What a screen reader reads where the window shows something by colour,
 // by position or by a changing figure alone: windows read as windows, a
 // figure read with its caption, a refusal beside a box read with the box,
-// and an item read with whether it is worked.
+// the messages of a status line heard as they are shown, and an item read
+// with whether it is worked.
 
+#include <QList>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QLabel;
@@ -41,6 +45,48 @@ void readFigureWithCaption(QLabel& figure, const QString& caption,
 // (before any description the box has of its own); hidden, the box has
 // its own description back.
 void tieMessageToBox(QLabel& message, QWidget& box);
+
+// How a message shown in a status line is heard.
+enum class Heard {
+    Always,  // each time it is shown
+    WhenNew, // unless the line shows it already (a note repeated on every key)
+    Never,   // not at all (text that changes as it is keyed); what the line
+             // said before is no longer read either
+};
+
+// The messages of a status line, a label that never has the focus, as a
+// screen reader hears them at the moment each is shown:
+// - an alert: an object of role AlertMessage inside the line, named by the
+//   message, is shown with it (hidden and shown again for each message);
+// - the message is the description of the box that has the focus, or that
+//   gets it before the step that showed the message is over (before any
+//   description the box has of its own), until the line shows another.
+// A blank message (nothing, or blanks only) hides the alert and gives the
+// box its own description back.  What the line shows is the text as given.
+class StatusLineReader final : public QObject {
+public:
+    // `boxes`: the boxes a message describes.
+    StatusLineReader(QLabel& line, const QList<QWidget*>& boxes);
+
+    // Shows `text` in the line and has it heard as `heard` says.
+    void show(const QString& text, Heard heard = Heard::Always);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void describe(QWidget* box);
+    void takeDescriptionBack();
+
+    QLabel& line_;
+    QList<QPointer<QWidget>> boxes_;
+    QWidget* alert_ = nullptr;
+    QString said_;               // the message heard now, empty when none
+    QPointer<QWidget> described_; // the box it describes
+    QString own_;                 // that box's own description
+    bool followsFocus_ = false;   // still within the step that showed it
+    int shown_ = 0;               // messages shown so far
+};
 
 // The name of an item that is worked or still needed: "CT, worked",
 // "CT, not worked".

@@ -166,6 +166,11 @@ CWFrm::CWFrm()
     optTimer->setToolTip(QStringLiteral("Times by Windows System time."));
     OptSleep->setToolTip(QStringLiteral("Times by Windows System time."));
     optLoop->setToolTip(QStringLiteral("Times by a For Next loop."));
+    // Timer and Sleep share one tool tip; read, each says how it times.
+    optTimer->setAccessibleDescription(
+        QStringLiteral("Times by the system clock, counting each element out to the millisecond."));
+    OptSleep->setAccessibleDescription(
+        QStringLiteral("Times by the system clock, sleeping through each element in whole milliseconds."));
     optTimer->setChecked(true);
     txtLoop = makeNamedBox(this, QStringLiteral("txtLoop"), QStringLiteral("0"), 5040, 3760, 1200);
     txtLoop->setToolTip(QStringLiteral("Loops per 60 ms"));
@@ -729,7 +734,7 @@ void CWFrm::echoBuffer()
     if (!Check1->isChecked())
         return;
     if (ActiveLogWindow* w = activeLogWindow())
-        w->dialogLabel().setText(KeyingState::instance().CwSendBuffer.text());
+        w->showRowMessage(KeyingState::instance().CwSendBuffer.text(), Heard::Never);
 }
 
 void CWFrm::startRepeat(double leadMs)
@@ -795,9 +800,9 @@ void CWFrm::LoopThroughCWBuffer()
     ks.CwSendingBusy = 0;
     if (Check1->isChecked()) {
         if (ActiveLogWindow* w = activeLogWindow())
-            w->dialogLabel().setText(ks.KeyboardCwMode == 1
-                                      ? QStringLiteral("Keyboard CW Mode is on.  Press F12 to exit.")
-                                      : QString());
+            w->showRowMessage(ks.KeyboardCwMode == 1
+                                  ? QStringLiteral("Keyboard CW Mode is on.  Press F12 to exit.")
+                                  : QString());
     }
 }
 

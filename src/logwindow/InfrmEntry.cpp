@@ -45,7 +45,7 @@ void Infrm::Mains()
         // One letter, or the lookup's "Not Found", is no state, province
         // or country to log.
         prompt().beep();
-        lblDialog->setText(needCountryMessage());
+        showRowMessage(needCountryMessage());
         es.InvalidSectionFlag = 1;
         txtCntry->setFocus();
     }
@@ -81,7 +81,7 @@ void Infrm::CheckSection()
         return;
     }
     prompt().beep();
-    lblDialog->setText(invalidSectionMessage());
+    showRowMessage(invalidSectionMessage());
     txtCntry->setFocus();
 }
 

@@ -266,6 +266,8 @@ void LogWindow::buildSharedControls()
     lblDialog = makeLabel("lblDialog", QString(), 120, 3000, 6700, 600);
     lblDialog->setWordWrap(true);
     setDialogRed(false);
+    rowMessages_ = new StatusLineReader(
+        *lblDialog, {txtCall, txtRSTR, txtCntry, txtSec, txtRSTS, txtPostConTime, txtPostConDate});
     lblPossDup = makeLabel("lblPossDup", QStringLiteral("Possible Duplicates"), 120, 3640, 2000, 240);
     cmdDup = makeButton("cmdDup", QStringLiteral("On"), 2200, 3610, 500, 290);
     cmdDup->setToolTip(QStringLiteral("Displaying partial dupes slows the program on older pc's."));
@@ -311,6 +313,18 @@ void LogWindow::buildSharedControls()
     Label16 = makeLabel("Label16", QStringLiteral("am"), 9040, cap, 420, h);
     lblutctime = makeLabel("lblutctime", QStringLiteral("UTC TIME"), 8100, val, 900, 300);
     Label11 = makeLabel("Label11", QStringLiteral("UTC"), 9040, val, 420, 300);
+    // The other figures of the strip are read with their captions too
+    // ("Band 20"); the own call and the own state or county have none on
+    // the screen.
+    readFigureWithCaption(*Label24, *Label21);
+    readFigureWithCaption(*Label30, *lblBandSwitch);
+    readFigureWithCaption(*Label2, QStringLiteral("Own Call"));
+    readFigureWithCaption(*Label25, variant_ == Variant::InState
+                                        ? QStringLiteral("Own County")
+                                        : QStringLiteral("Own State / Province / Country"));
+    readFigureWithCaption(*Label19, *Label20);
+    readFigureWithCaption(*Label22, *Label17);
+    readFigureWithCaption(*Label23, *Label18);
     // The clocks change every second: read with their captions, quietly.
     readFigureWithCaption(*lblttrack, *Label12, FigureChanges::Quiet);
     readFigureWithCaption(*lblCurTime, QStringLiteral("Local Time"), FigureChanges::Quiet, Label16);
@@ -548,7 +562,7 @@ void LogWindow::runStartSequence()
         return;
     }
     FitListHeights();
-    lblDialog->setText(greetingText());
+    showRowMessage(greetingText());
     makeColumns(*ListView1, contactListColumns());
     afterContactListColumns();
     makeColumns(*txtDX, {{QStringLiteral("Call"), 1040},

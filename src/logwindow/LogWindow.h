@@ -80,11 +80,13 @@ public:
     // The controls the windows below reach (ActiveLogWindow).
     EntryBox& callBox() override { return *txtCall; }
     EntryBox& countyBox() override { return *txtSec; }
-    QLabel& dialogLabel() override { return *lblDialog; }
     QLabel& totalScoreLabel() override { return *lblTotScore; }
     QListWidget& workedCountyList() override { return *List2; }
     CommonDialog& fileDialog() override { return *cdbFile; }
     LogWindow& logWindow() override { return *this; }
+    // Every message of the entry row goes through here: the status line
+    // shows it and a screen reader hears it (StatusLineReader).
+    void showRowMessage(const QString& text, Heard heard = Heard::Always) override;
 
     // True once the start sequence has loaded the log.  Until then nothing
     // of the log is backed up or saved when the window closes.
@@ -530,6 +532,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // Reads the status line's messages (showRowMessage).
+    StatusLineReader* rowMessages_ = nullptr;
     // See startDuplicateRowKeys().
     bool duplicateRowKeys_ = false;
     std::chrono::steady_clock::time_point duplicateRowLastKey_{};

@@ -87,7 +87,12 @@ void LogWindow::countyListClicked(const QString& county)
 }
 
 // ---------------------------------------------------------------------------
-// Status colours
+// Status line and colours
+
+void LogWindow::showRowMessage(const QString& text, Heard heard)
+{
+    rowMessages_->show(text, heard);
+}
 
 void LogWindow::setDialogRed(bool red)
 {
@@ -122,7 +127,7 @@ void LogWindow::CheckRequiredFields()
     for (const EntryFailure& f : requiredFieldFailures(row, variant() == Variant::InState,
                                                        StationSettings::instance().HomeStateCode)) {
         prompt().beep();
-        lblDialog->setText(f.message);
+        showRowMessage(f.message);
         es.MissingFieldFlag = 1;
         switch (f.focus) {
         case EntryField::Sec: txtSec->setFocus(); break;
@@ -148,7 +153,7 @@ void LogWindow::CheckCounty()
         return;
     }
     prompt().beep();
-    lblDialog->setText(invalidCountyMessage(txtSec->text()));
+    showRowMessage(invalidCountyMessage(txtSec->text()));
     txtSec->setFocus();
 }
 
@@ -171,7 +176,7 @@ void LogWindow::reportFinalDuplicate(const FinalDupeResult& r)
         return;
     EntryState& es = EntryState::instance();
     const StationSettings& st = StationSettings::instance();
-    lblDialog->setText(r.message);
+    showRowMessage(r.message);
     setDialogRed(true);
     setDupeColoured(false);
     lblDupe->setText(QString());
@@ -221,7 +226,7 @@ void LogWindow::DupCheck2()
     for (int b = 0; b < r.beeps; ++b)
         prompt().beep();
     if (r.beeps > 0) {
-        lblDialog->setText(r.message);
+        showRowMessage(r.message);
         setDialogRed(true);
         setDupeColoured(false);
         if (inState)
@@ -251,7 +256,7 @@ void LogWindow::ShowPossibleDupes(int k)
     if (r.beep)
         prompt().beep();
     if (r.setDialog)
-        lblDialog->setText(r.dialog);
+        showRowMessage(r.dialog, Heard::WhenNew);
 }
 
 void LogWindow::cmdDup_Click()
@@ -289,7 +294,7 @@ bool LogWindow::checkPostContestFields()
         txtPostConTime->setText(r.time);
     if (r.ok)
         return true;
-    lblDialog->setText(r.message);
+    showRowMessage(r.message);
     prompt().beep();
     return false;
 }
@@ -335,17 +340,17 @@ bool LogWindow::storeEnteredContact()
 bool LogWindow::storeAndReport(const ContactRecord& rec)
 {
     if (!ContactLogHasRoom()) {
-        lblDialog->setText(logFullMessage());
+        showRowMessage(logFullMessage());
         return false;
     }
     switch (storeContact(rec, AppendLogFile)) {
     case StoreOutcome::Stored:
         return true;
     case StoreOutcome::LogFull:
-        lblDialog->setText(logFullMessage());
+        showRowMessage(logFullMessage());
         return false;
     case StoreOutcome::AppendFailed:
-        lblDialog->setText(QStringLiteral("Not logged: log.txt could not be written!"));
+        showRowMessage(QStringLiteral("Not logged: log.txt could not be written!"));
         setDialogRed(true);
         return false;
     }
@@ -354,7 +359,7 @@ bool LogWindow::storeAndReport(const ContactRecord& rec)
 
 void LogWindow::resetStatusAfterStore()
 {
-    lblDialog->setText(QString());
+    showRowMessage(QString());
     setDialogRed(false);
     lblDupe->setText(QString());
     setDupeColoured(false);
@@ -527,12 +532,12 @@ void LogWindow::cmdLogOn_Click()
         s.LogOnTime = clock().now().local;
         s.LoggedOnFlag = 1;
         cmdLogOn->setText(QStringLiteral("&Log \"Time Off\""));
-        lblDialog->setText(QStringLiteral(" "));
+        showRowMessage(QStringLiteral(" "));
     } else {
         s.LoggedOnFlag = 0;
         cmdLogOn->setText(QStringLiteral("&Log \"Time On\""));
         st.AccumulatedOperatingSeconds = s.OperatingSeconds;
-        lblDialog->setText(loggedOffMessage(clock().now().local, st.UtcOffsetHours));
+        showRowMessage(loggedOffMessage(clock().now().local, st.UtcOffsetHours));
         WritePrefFile();
     }
     txtCall->setFocus();

@@ -280,9 +280,9 @@ void LogWindow::txtCall_KeyPress(int& k)
     }
 
     if (call.size() < 3 && loggedOn && !(outOfState && k == vk::Return))
-        lblDialog->setText(QStringLiteral(" "));
+        showRowMessage(QStringLiteral(" "));
     if (!loggedOn) {
-        lblDialog->setText(QStringLiteral("Click Log \"Time On\"!"));
+        showRowMessage(QStringLiteral("Click Log \"Time On\"!"), Heard::WhenNew);
         prompt().beep();
     }
     if (logOnEnter(k))
@@ -615,7 +615,7 @@ void LogWindow::ClearEntry()
     setDupeColoured(false);
     setDialogRed(false);
     lblDupe->clear();
-    lblDialog->clear();
+    showRowMessage(QString());
     txtCall->setFocus();
 }
 

@@ -193,7 +193,7 @@ void LogWindow::Form_KeyDown(int& keyCode, int& shift)
             cw.UpDown1_DownClick();
         else
             cw.UpDown1_UpClick();
-        lblDialog->setText(cw.Text[11]->text() + QStringLiteral(" WPM"));
+        showRowMessage(cw.Text[11]->text() + QStringLiteral(" WPM"));
         keyCode = 0;
         return;
     }
@@ -211,14 +211,14 @@ void LogWindow::Form_KeyDown(int& keyCode, int& shift)
     QPalette p = lblDialog->palette();
     if (ks.KeyboardCwMode == 0) {
         ks.KeyboardCwMode = 1;
-        lblDialog->setText(variant() == Variant::OutOfState
-                               ? QStringLiteral("Keyboard CW mode is ON!  Press F12 to exit.")
-                               : QStringLiteral("Press F12 to exit keyboard CW mode."));
+        showRowMessage(variant() == Variant::OutOfState
+                           ? QStringLiteral("Keyboard CW mode is ON!  Press F12 to exit.")
+                           : QStringLiteral("Press F12 to exit keyboard CW mode."));
         p.setColor(QPalette::Window, kKeyboardCwColour);
         lblDialog->setPalette(p);
     } else {
         ks.KeyboardCwMode = 0;
-        lblDialog->clear();
+        showRowMessage(QString());
         setDialogRed(false);
     }
 }

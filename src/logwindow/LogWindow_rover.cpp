@@ -76,7 +76,7 @@ void Infrm::RelogRoverCounties(const ContactRecord& justStored)
         showOwnCounty(counties.at(i));
         const RoverRelog relog = prepareRoverRelog(justStored, st.OwnCounty, postContest);
         if (relog.duplicateOf != 0) {
-            lblDialog->setText(relog.message);
+            showRowMessage(relog.message);
             setDialogRed(true);
             prompt().beep();
             continue;

@@ -24,8 +24,11 @@ Outfrm::Outfrm() : LogWindow(Variant::OutOfState)
     makeStationLabel(4, QStringLiteral("County"), 2190, cap, 1050, 230);
     placeControl(*txtSec, 2190, field, 1550, h);
     placeControl(*Label3, 3290, cap, 420, 230);
-    makeStationLabel(1, QStringLiteral("RS(T) S"), 3800, cap, 650, 230)
-        ->setToolTip(QStringLiteral("State / Province / Country"));
+    QLabel* rstSent = makeStationLabel(1, QStringLiteral("RS(T) S"), 3800, cap, 650, 230);
+    rstSent->setToolTip(QStringLiteral("State / Province / Country"));
+    // The tool tip names the exchange box of the in-state window; read, the
+    // caption says what its box holds.
+    rstSent->setAccessibleDescription(QStringLiteral("RS(T) sent"));
     placeControl(*txtRSTS, 3800, field, 500, h);
     placeControl(*lblPostConTime, 4510, cap, 580, 230);
     placeControl(*txtPostConTime, 4510, field, 580, h);

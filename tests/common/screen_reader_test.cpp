@@ -1,14 +1,18 @@
 // What a screen reader reads, through QAccessible: a refusal shown beside
-// a box is the box's description while shown; a figure is read with its
-// caption, loudly or quietly; a plain top-level widget is read as a
-// window or a dialog.
+// a box is the box's description while shown; a status line's message is
+// an alert and the description of the box with the focus; a figure is read
+// with its caption, loudly or quietly; a plain top-level widget is read as
+// a window or a dialog.
 
 #include "common/EntryBox.h"
 #include "common/NamedControls.h"
 #include "common/ScreenReader.h"
+#include "support/AccessibilityEvents.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -71,6 +75,35 @@ TEST(ScreenReader, AMessageBesideABoxIsItsDescriptionWhileShown)
     QLabel* shown = makeNamedLabel(&window, "Label2", "   Invalid!", 2400, 600, 735, 255);
     tieMessageToBox(*shown, *box);
     EXPECT_EQ(read(box, QAccessible::Description), QStringLiteral("Invalid!"));
+}
+
+TEST(ScreenReader, AStatusLineMessageDescribesTheFocusedBoxBeforeItsOwnDescription)
+{
+    QWidget window;
+    EntryBox* county = makeNamedBox(&window, "txtSec", {}, 720, 600, 1575);
+    county->setAccessibleDescription(QStringLiteral("Type the county."));
+    EntryBox* call = makeNamedBox(&window, "txtCall", {}, 720, 1000, 1575);
+    QLabel* line = makeNamedLabel(&window, "lblDialog", {}, 0, 1400, 4000, 255);
+    StatusLineReader reader(*line, {county, call});
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    county->setFocus();
+
+    auto alerts = [&] { return zq::test::alertsShown(line); };
+    reader.show(QStringLiteral("  Need County!"));
+    EXPECT_EQ(line->text(), QStringLiteral("  Need County!"));
+    EXPECT_EQ(alerts(), QStringList{QStringLiteral("Need County!")});
+    EXPECT_EQ(read(county, QAccessible::Description), QStringLiteral("Need County! Type the county."));
+    EXPECT_TRUE(read(call, QAccessible::Description).isEmpty());
+
+    // Shown without being heard, or blank: the box is read as before.
+    for (Heard heard : {Heard::Never, Heard::Always}) {
+        reader.show(QStringLiteral("Need County!"));
+        reader.show(heard == Heard::Never ? QStringLiteral("CQ TEST") : QStringLiteral(" "), heard);
+        EXPECT_TRUE(alerts().isEmpty());
+        EXPECT_EQ(read(county, QAccessible::Description), QStringLiteral("Type the county."));
+    }
 }
 
 TEST(ScreenReader, AFigureIsReadWithItsCaption)

@@ -1,6 +1,6 @@
 // Option groups chosen as a screen reader or the keyboard chooses them: the
 // accessibility toggle and press actions and the arrow keys run the same
-// handlers as a mouse click.
+// handlers as a mouse click; and each option is read for what it does.
 
 #include "common/WindowRegistry.h"
 #include "keying/BlindFrm.h"
@@ -142,6 +142,22 @@ TEST(OptionGroups, ScreenReadersSeeTheButtonsAsBefore)
     check->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     EXPECT_NE(cw.Check1->isChecked(), was);
     EXPECT_EQ(check->state().checked, cw.Check1->isChecked());
+}
+
+TEST(OptionGroups, EachTimingOptionIsDescribedByHowItTimes)
+{
+    TestEnv env;
+    CWFrm& cw = DefaultInstance<CWFrm>();
+    QStringList descriptions;
+    for (QRadioButton* option : {cw.optTimer, cw.OptSleep, cw.optLoop}) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(option);
+        ASSERT_TRUE(face);
+        const QString d = face->text(QAccessible::Description);
+        EXPECT_FALSE(d.isEmpty()) << option->objectName().toStdString();
+        EXPECT_FALSE(descriptions.contains(d)) << d.toStdString();
+        descriptions << d;
+    }
+    EXPECT_EQ(descriptions[2], "Times by a For Next loop.");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // for every further county of the rover's list, and the own-county change
 // dialogs that build that list.
 
+#include "support/AccessibilityEvents.h"
 #include "support/LogWindowTestSupport.h"
 
 #include "common/ModalShow.h"
@@ -12,6 +13,8 @@
 #include "output/frmCountyChangeRover.h"
 #include "platform/SafeFile.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -117,6 +120,11 @@ TEST_F(RoverTest, ReLogThatWouldBeADuplicateIsSkipped)
                   + logLine("W5ZQ", "599", "59", "ZQ", "Brennan", "Ashcombe", "2026/09/12", "18:30:00"));
     EXPECT_EQ(in.lblDialog->text(), finalDupeMessage(1, true));
     EXPECT_EQ(in.lblDialog->palette().color(QPalette::Window), QColor(255, 0, 0));
+    // Heard as an alert, and read with the call box the focus is in.
+    const QString said = finalDupeMessage(1, true).simplified();
+    EXPECT_EQ(alertsShown(in.lblDialog), QStringList{said});
+    EXPECT_EQ(QApplication::focusWidget(), in.txtCall);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(in.txtCall)->text(QAccessible::Description), said);
     expectBackOnFirstCounty(in, "Alderbrook");
     expectRowEmpty(in);
 }

@@ -1,20 +1,30 @@
 // What a screen reader reads of what the log window and its pictures show
-// by colour or by bare figures, through QAccessible: the state grid, the
-// county map's hot spots and the rate graph follow the log as contacts
-// are logged, edited and deleted; the score figures and the clocks are
-// read with their captions, the clocks without a name that changes every
-// second; the duplicates button by what it switches.
+// by colour, by position or by bare figures, through QAccessible: the state
+// grid, the county map's hot spots and the rate graph follow the log as
+// contacts are logged, edited and deleted; the score figures, the station
+// strip and the clocks are read with their captions, the clocks without a
+// name that changes every second; the duplicates button by what it
+// switches; every message of the entry row is heard as it is shown, as an
+// alert and as the description of the box with the focus.
 
+#include "support/AccessibilityEvents.h"
+#include "support/KeyingTestSupport.h"
 #include "support/LogWindowTestSupport.h"
 
 #include "common/ModalShow.h"
+#include "keying/CWFrm.h"
+#include "keying/KeyingState.h"
 #include "logstore/LogFileStore.h"
+#include "logstore/PositionTables.h"
 #include "output/CountyMapZQ.h"
 #include "output/GraphQSO.h"
 #include "output/ZQEditInfrm.h"
 #include "platform/Prompt.h"
+#include "platform/SafeFile.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -173,9 +183,11 @@ TEST_F(ScreenReadingTest, ScoresAndClocksAreReadWithTheirCaptionsAndTheClocksQui
             ++figures;
             QString caption = l->text().simplified();
             caption.remove(QRegularExpression(QStringLiteral("[ .]+$")));
-            EXPECT_EQ(readName(figure), caption + u' ' + figure->text()) << figure->objectName().toStdString();
+            const QString shown = figure->text().simplified();
+            EXPECT_EQ(readName(figure), shown.isEmpty() ? caption : caption + u' ' + shown)
+                << figure->objectName().toStdString();
         }
-        EXPECT_EQ(figures, 7);
+        EXPECT_EQ(figures, 12); // the score panel's 7 and the strip's 5
         EXPECT_EQ(readName(w.lblTotScore), QStringLiteral("Total Score ") + w.lblTotScore->text());
         EXPECT_FALSE(w.lblTotScore->text().isEmpty());
 
@@ -215,6 +227,306 @@ TEST_F(ScreenReadingTest, ScoresAndClocksAreReadWithTheirCaptionsAndTheClocksQui
             EXPECT_EQ(w.cmdDup->text(), QLatin1String(state));
             EXPECT_EQ(dup->text(QAccessible::Description), QLatin1String(state));
         }
+    }
+}
+
+// --- Messages of the entry row ---------------------------------------------
+
+QAccessibleInterface* face(QObject* o)
+{
+    return QAccessible::queryAccessibleInterface(o);
+}
+
+QString description(QObject* o)
+{
+    QAccessibleInterface* f = face(o);
+    return f ? f->text(QAccessible::Description) : QString();
+}
+
+// The alerts shown with the text `said`, as the events told them.
+int alertsTold(const AccessibilityEvents& spy, const QString& said)
+{
+    int n = 0;
+    for (const auto& e : spy.of(QAccessible::ObjectShow))
+        if (e.role == QAccessible::AlertMessage && e.name == said)
+            ++n;
+    return n;
+}
+
+class RowMessageTest : public ScreenReadingTest {
+protected:
+    KeyingState& ks = KeyingState::instance();
+    RecordedKeying rec; // key lines of the CW keyer
+
+    // W5ABC, a home-state station, and K2NY, each worked on 20 m CW at
+    // 18:00 from Alderbrook.
+    void writeTwoContacts()
+    {
+        env.writeWorkFile(QStringLiteral("log.txt"),
+                          logLine("W5ABC", "599", "599", "ZQ", "Alderbrook", "Alderbrook",
+                                  "2026/09/12", "18:00:00")
+                              + logLine("K2NY", "599", "599", "NY", "", "Alderbrook",
+                                        "2026/09/12", "18:00:00"));
+    }
+
+    // A fresh run with the window of the variant open, the CW keyer keying
+    // on a recorded line, logged on when asked.
+    LogWindow& openWith(uint8_t outOfState, bool loggedOn)
+    {
+        freshRun();
+        writeTwoContacts();
+        ks.CwKeyingMethod = 1;
+        LogWindow& w = open(outOfState);
+        rec.install();
+        DefaultInstance<CWFrm>().Text[10]->setText(QStringLiteral("1"));
+        if (loggedOn) {
+            QTest::mouseClick(w.cmdLogOn, Qt::LeftButton);
+            w.txtCall->setFocus();
+        }
+        env.prompt().clear();
+        return w;
+    }
+
+    // The row typed field by field, without the Enter.
+    static void typeRow(LogWindow& w, const char* call, const char* rstR, const char* cntry,
+                        const char* county, const char* rstS)
+    {
+        type(w.txtCall, QLatin1String(call));
+        type(w.txtRSTR, QLatin1String(rstR));
+        if (w.variant() == LogWindow::Variant::InState)
+            type(w.txtCntry, QLatin1String(cntry));
+        if (*county)
+            type(w.txtSec, QLatin1String(county));
+        type(w.txtRSTS, QLatin1String(rstS));
+    }
+};
+
+TEST_F(RowMessageTest, EveryMessageOfTheEntryRowIsHeardWhereTheFocusIs)
+{
+    struct Case {
+        const char* what;
+        std::function<void(LogWindow&)> act;
+        const char* out; // the message in Outfrm; nullptr: not a case there
+        const char* in;  // and in Infrm
+        const char* focus; // the box with the focus afterwards
+        bool loggedOn = true;
+    };
+    const Case cases[] = {
+        {"a key while logged off", [](LogWindow& w) { QTest::keyClicks(w.txtCall, "W"); },
+         "Click Log \"Time On\"!", "Click Log \"Time On\"!", "txtCall", false},
+        {"a letter third", [](LogWindow& w) { QTest::keyClicks(w.txtCall, "WAB"); },
+         "The second or third character is not numeric!",
+         "The second or third character is not numeric!", "txtCall"},
+        {"a call typed that was worked", [](LogWindow& w) { QTest::keyClicks(w.txtCall, "W5AB"); },
+         "Possible Duplicate!", "Possible Duplicate!", "txtCall"},
+        {"leaving the call box with a call worked on this band and mode",
+         [](LogWindow& w) {
+             type(w.txtCall, QStringLiteral("W5ABC"));
+             QTest::keyClick(w.txtCall, Qt::Key_Space);
+         },
+         "Duplicate Unless Rover!  W5ABC  2026/09/12  18:00:00   Rec#  1",
+         "Dupe if not rover!  W5ABC  09/12  18:00:00   Rec#  1", "txtRSTR"},
+        {"leaving the call box with another state's duplicate",
+         [](LogWindow& w) {
+             type(w.txtCall, QStringLiteral("K2NY"));
+             QTest::keyClick(w.txtCall, Qt::Key_Space);
+         },
+         nullptr, "Duplicate K2NY 09/12 18:00:00  Rec#  2", "txtCall"},
+        {"a duplicate refused at Enter",
+         [](LogWindow& w) { enterContact(w, "W5ABC", "599", "ZQ", "Alderbrook", "599"); },
+         "Duplicate W5ABC  2026/09/12  18:00:00   Rec#  1", "Duplicate W5ABC 09/12 18:00:00  Rec#  1",
+         "txtCall"},
+        {"a duplicate logged by a CW message",
+         [](LogWindow& w) {
+             CWFrm& cw = DefaultInstance<CWFrm>();
+             cw.Text[3]->setText(QStringLiteral("TU!"));
+             cw.Check1->setChecked(false); // no echo to end the message with the sending
+             typeRow(w, "W5ABC", "599", "ZQ", "Alderbrook", "599");
+             QTest::keyClick(w.txtRSTS, Qt::Key_F3);
+             QCoreApplication::processEvents();
+         },
+         "Duplicate W5ABC  2026/09/12  18:00:00   Rec#  1", "Duplicate W5ABC 09/12 18:00:00  Rec#  1",
+         "txtCall"},
+        {"a county not in the table",
+         [](LogWindow& w) { enterContact(w, "W6XYZ", "599", "ZQ", "Nowhere", "599"); },
+         "Nowhere is not a valid county!", "Nowhere is not a valid county!", "txtSec"},
+        {"no county", [](LogWindow& w) { enterContact(w, "W6XYZ", "599", "ZQ", "", "599"); },
+         " is not a valid county!", "Need County!", "txtSec"},
+        {"no report received", [](LogWindow& w) { enterContact(w, "W6XYZ", "", "ZQ", "Alderbrook", "599"); },
+         "Need Serial!", "Need Serial!", "txtRSTR"},
+        {"a call too short", [](LogWindow& w) { enterContact(w, "W6", "599", "ZQ", "Alderbrook", "599"); },
+         "Need Call Sign!", "Need Call Sign!", "txtCall"},
+        {"no such state", [](LogWindow& w) { enterContact(w, "DL1AB", "59", "XX", "", "599"); }, nullptr,
+         "Invald Section!", "txtCntry"},
+        {"one letter for a state", [](LogWindow& w) { enterContact(w, "OH2XX", "59", "G", "", "599"); },
+         nullptr, "Need Country!", "txtCntry"},
+        {"a post-contest date that is no date",
+         [](LogWindow& w) {
+             w.mnuPostContest->trigger();
+             typeRow(w, "W6XYZ", "599", "ZQ", "Alderbrook", "599");
+             type(w.txtPostConTime, QStringLiteral("1830"));
+             type(w.txtPostConDate, QStringLiteral("2026/2/30"));
+             QTest::keyClick(w.txtPostConDate, Qt::Key_Return);
+         },
+         "Invalid date format!", "Invalid date format!", "txtPostConDate"},
+        {"log.txt that cannot be written",
+         [](LogWindow& w) {
+             setWriteFaultForTesting(
+                 [](const QString& path) { return path.endsWith(QStringLiteral("log.txt")); });
+             enterContact(w, "W6XYZ", "599", "ZQ", "Alderbrook", "599");
+             setWriteFaultForTesting(nullptr);
+         },
+         "Not logged: log.txt could not be written!", "Not logged: log.txt could not be written!",
+         "txtRSTS"},
+        {"the CW speed lowered", [](LogWindow& w) { QTest::keyClick(w.txtCall, Qt::Key_Down); },
+         "12 WPM", "12 WPM", "txtCall"},
+        {"keyboard CW switched on", [](LogWindow& w) { QTest::keyClick(w.txtCall, Qt::Key_F12); },
+         "Keyboard CW mode is ON!  Press F12 to exit.", "Press F12 to exit keyboard CW mode.", "txtCall"},
+    };
+    for (const Case& c : cases) {
+        for (uint8_t outOfState : {uint8_t(1), uint8_t(0)}) {
+            const char* message = outOfState ? c.out : c.in;
+            if (!message)
+                continue;
+            SCOPED_TRACE(std::string(c.what) + (outOfState ? " (Outfrm)" : " (Infrm)"));
+            LogWindow& w = openWith(outOfState, c.loggedOn);
+            AccessibilityEvents spy;
+            c.act(w);
+
+            // The screen shows the message as before.
+            const QString shown = QString::fromUtf8(message);
+            EXPECT_EQ(w.lblDialog->text(), shown);
+            const QString said = shown.simplified();
+            // An alert with the message was shown at that moment and stands.
+            EXPECT_EQ(alertsTold(spy, said), 1);
+            EXPECT_EQ(alertsShown(w.lblDialog), QStringList{said});
+            // The box with the focus is described by it, before its own
+            // description (its tool tip), and the change was told.
+            QWidget* box = QApplication::focusWidget();
+            ASSERT_TRUE(box);
+            EXPECT_EQ(box->objectName(), QLatin1String(c.focus));
+            const QString own = box->toolTip();
+            const QString described = own.isEmpty() ? said : said + u' ' + own;
+            EXPECT_EQ(description(box), described);
+            bool told = false;
+            for (const auto& e : spy.of(QAccessible::DescriptionChanged))
+                told = told || (e.object == box && e.description == described);
+            EXPECT_TRUE(told);
+
+            // Cleared (Esc), the message is no longer read anywhere.
+            spy.clear();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            EXPECT_TRUE(w.lblDialog->text().isEmpty());
+            EXPECT_TRUE(alertsShown(w.lblDialog).isEmpty());
+            EXPECT_EQ(description(box), own);
+            EXPECT_FALSE(spy.of(QAccessible::ObjectHide).isEmpty());
+        }
+    }
+}
+
+TEST_F(RowMessageTest, ANoteOnEveryKeyIsHeardOnceAndAReasonStaysWithItsBox)
+{
+    LogWindow& w = openWith(1, true);
+    AccessibilityEvents spy;
+    const QString possible = QStringLiteral("Possible Duplicate!");
+    // Shown again on every key while calls still match: heard once.
+    QTest::keyClicks(w.txtCall, "W5AB");
+    QTest::keyClicks(w.txtCall, "C");
+    EXPECT_EQ(w.lblDialog->text(), possible);
+    EXPECT_EQ(alertsTold(spy, possible), 1);
+    EXPECT_EQ(description(w.txtCall), possible);
+
+    // The warning on leaving the call box describes the box the focus went
+    // to; the call box is read without the note it replaced.
+    QTest::keyClick(w.txtCall, Qt::Key_Space);
+    QCoreApplication::processEvents();
+    const QString warning = QStringLiteral("Duplicate Unless Rover! W5ABC 2026/09/12 18:00:00 Rec# 1");
+    EXPECT_EQ(description(w.txtRSTR), warning);
+    EXPECT_TRUE(description(w.txtCall).isEmpty());
+    // Moving on later, the next box is read as ever: the reason stays with
+    // the box it was given for.
+    QTest::keyClick(w.txtRSTR, Qt::Key_Space);
+    EXPECT_EQ(QApplication::focusWidget(), w.txtSec);
+    EXPECT_TRUE(description(w.txtSec).isEmpty());
+    EXPECT_EQ(description(w.txtRSTR), warning);
+
+    // The CW being sent, echoed in the status line, is not heard, and the
+    // warning it replaced is no longer read.
+    spy.clear();
+    DefaultInstance<CWFrm>().Text[1]->setText(QStringLiteral("TEST"));
+    QTest::keyClick(w.txtSec, Qt::Key_F1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.lblDialog->text().isEmpty());
+    for (const auto& e : spy.of(QAccessible::ObjectShow))
+        EXPECT_NE(e.role, QAccessible::AlertMessage) << e.name.toStdString();
+    EXPECT_TRUE(alertsShown(w.lblDialog).isEmpty());
+    EXPECT_TRUE(description(w.txtRSTR).isEmpty());
+}
+
+TEST_F(ScreenReadingTest, TheStationStripIsReadWithItsCaptions)
+{
+    for (uint8_t outOfState : {uint8_t(1), uint8_t(0)}) {
+        SCOPED_TRACE(outOfState ? "out-of-state" : "in-state");
+        freshRun();
+        env.seedDataFile(QStringLiteral("arrlpre2.txt"));
+        ASSERT_EQ(LoadCountryTable(), TableLoad::Ok);
+        st.OwnLatitude = 40.2f;
+        st.OwnLongitude = 89.6f;
+        LogWindow& w = open(outOfState);
+        type(w.txtCall, QStringLiteral("DL1AB")); // looked up in the in-state window
+
+        struct Reading {
+            QLabel* figure;
+            QString caption;
+        };
+        const std::vector<Reading> strip{
+            {w.Label24, "Band"},
+            {w.Label30, "Mode"},
+            {w.Label2, "Own Call"},
+            {w.Label25, outOfState ? QStringLiteral("Own State / Province / Country")
+                                   : QStringLiteral("Own County")},
+            {w.Label19, outOfState ? QStringLiteral("Continent") : QStringLiteral("Con")},
+            {w.Label22, "Bearing"},
+            {w.Label23, "Miles"},
+        };
+        for (const Reading& r : strip) {
+            const QString shown = r.figure->text().simplified();
+            EXPECT_EQ(readName(r.figure), shown.isEmpty() ? r.caption : r.caption + u' ' + shown)
+                << r.figure->objectName().toStdString();
+        }
+        EXPECT_EQ(readName(w.Label24), "Band 20");
+        EXPECT_EQ(readName(w.Label30), "Mode CW");
+        EXPECT_EQ(readName(w.Label2), "Own Call K9XYZ");
+        EXPECT_EQ(readName(w.Label25), outOfState ? QStringLiteral("Own State / Province / Country IL")
+                                                  : QStringLiteral("Own County Alderbrook"));
+        if (!outOfState) {
+            EXPECT_EQ(readName(w.Label19), "Con EU");
+            EXPECT_FALSE(w.Label22->text().trimmed().isEmpty());
+            EXPECT_FALSE(w.Label23->text().trimmed().isEmpty());
+        }
+
+        // A new band and mode are told as changes of the names.
+        AccessibilityEvents spy;
+        w.mnuBand40Ch->trigger();
+        QTest::mouseClick(w.Label30, Qt::LeftButton);
+        QStringList told;
+        for (const auto& e : spy.of(QAccessible::NameChanged))
+            if (e.object == w.Label24 || e.object == w.Label30)
+                told << e.name;
+        EXPECT_TRUE(told.contains("Band 40")) << told.join(u'|').toStdString();
+        EXPECT_TRUE(told.contains("Mode PH")) << told.join(u'|').toStdString();
+        EXPECT_EQ(readName(w.Label24), "Band 40");
+        EXPECT_EQ(readName(w.Label30), "Mode PH");
+
+        // The caption over the report sent is described as what its box
+        // holds; the in-state exchange box's caption keeps its own.
+        QAccessibleInterface* caption = QAccessible::queryAccessibleInterface(w.lblStation(1));
+        ASSERT_TRUE(caption);
+        EXPECT_EQ(caption->text(QAccessible::Name),
+                  outOfState ? QStringLiteral("RS(T) S") : QStringLiteral("St / Prv / Country"));
+        EXPECT_EQ(caption->text(QAccessible::Description),
+                  outOfState ? QStringLiteral("RS(T) sent") : QStringLiteral("State / Province / Country"));
+        EXPECT_FALSE(description(w.txtRSTS).contains("State / Province / Country"));
     }
 }
 

@@ -1,0 +1,50 @@
+#pragma once
+// What a screen reader is told, as Qt hands it to the platform's
+// accessibility bridge: the accessibility events recorded while a spy
+// lives, each with what its object is read as at that moment.  Qt hands on
+// events only while accessibility is active, which it becomes when a screen
+// reader asks for it; the spy switches it on for its lifetime, as a screen
+// reader would.
+
+#include <QAccessible>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace zq::test {
+
+// The names of the alerts `line` shows: its children of role AlertMessage
+// that are not invisible.
+QStringList alertsShown(QWidget* line);
+
+class AccessibilityEvents {
+public:
+    struct Event {
+        QAccessible::Event type;
+        QPointer<QObject> object;
+        QAccessible::Role role;
+        QString name;        // the object's name when the event came
+        QString description; // and its description
+    };
+
+    AccessibilityEvents();
+    ~AccessibilityEvents();
+    AccessibilityEvents(const AccessibilityEvents&) = delete;
+    AccessibilityEvents& operator=(const AccessibilityEvents&) = delete;
+
+    const QList<Event>& events() const { return events_; }
+    void clear() { events_.clear(); }
+    // The events of one type, in order.
+    QList<Event> of(QAccessible::Event type) const;
+
+private:
+    static void record(QAccessibleEvent* e);
+
+    QList<Event> events_;
+    QAccessible::UpdateHandler previous_ = nullptr;
+};
+
+} // namespace zq::test
