@@ -91,9 +91,10 @@ protected:
                          QString(), QStringLiteral("599"));
     }
 
-    // Edit Contact: the call the dialog opened with ("" when none opened);
-    // Done stores "55" as the report received.
-    static QString editToReport55(LogWindow& w)
+    // Edit Contact (or `open`, another way to it): the call the dialog
+    // opened with ("" when none opened); Done stores "55" as the report
+    // received.
+    static QString editToReport55(LogWindow& w, const std::function<void()>& open = {})
     {
         QString opened;
         setModalShowHandlerForTesting([&](QWidget& d) {
@@ -103,7 +104,10 @@ protected:
             dialog.cmdDone->click();
             EXPECT_TRUE(dialog.isHidden());
         });
-        w.cmdEdit->click();
+        if (open)
+            open();
+        else
+            w.cmdEdit->click();
         setModalShowHandlerForTesting(nullptr);
         return opened;
     }
@@ -266,9 +270,12 @@ TEST_F(ListChoiceTest, AClickChoosesTheContactDrawnUnderThePointer)
         int click; // the contact drawn under the pointer
         std::function<void(LogWindow&)> beforeTheClick; // after the rows were drawn
         int chosen;                                      // 0: none
+        Qt::MouseButton button = Qt::LeftButton;         // the right one opens Edit
     };
+    auto logged = [](LogWindow& w) { logNextContact(w); };
     const Case cases[] = {
-        {"a contact logged", 2, [](LogWindow& w) { logNextContact(w); }, 2},
+        {"a contact logged", 2, logged, 2},
+        {"a contact logged, a right click", 2, logged, 2, Qt::RightButton},
         {"the call's previous contacts listed", 3,
          [](LogWindow& w) {
              w.mnuListPrevious->setChecked(true);
@@ -283,18 +290,25 @@ TEST_F(ListChoiceTest, AClickChoosesTheContactDrawnUnderThePointer)
             freshRun();
             writeContacts(3);
             LogWindow& w = openDrawn(outOfState);
+            const QString call = ContactLog::instance()[c.click].LogCall;
             const QPoint at = w.ListView1->rowRect(rowOf(w, c.click)).center();
             c.beforeTheClick(w);
-            QTest::mouseClick(w.ListView1->viewport(), Qt::LeftButton, {}, at);
+            auto click = [&] { QTest::mouseClick(w.ListView1->viewport(), c.button, {}, at); };
+            const QByteArray before = logFile();
+            if (c.button == Qt::RightButton) {
+                EXPECT_EQ(editToReport55(w, click), call);
+                EXPECT_EQ(reportedAt55(), std::vector<int>{c.chosen});
+                continue;
+            }
+            click();
             EXPECT_EQ(chosen(w), c.chosen);
 
-            const QByteArray before = logFile();
             env.prompt().clear();
             if (c.chosen)
                 env.prompt().answerMessage(MsgAnswer::No);
             w.cmdDelete->click();
             EXPECT_EQ(env.prompt().messageTitles().size(), c.chosen ? 1 : 0);
-            EXPECT_EQ(editToReport55(w), c.chosen ? ContactLog::instance()[c.chosen].LogCall : QString());
+            EXPECT_EQ(editToReport55(w), c.chosen ? call : QString());
             EXPECT_EQ(reportedAt55(), c.chosen ? std::vector<int>{c.chosen} : std::vector<int>{});
             if (!c.chosen)
                 EXPECT_EQ(logFile(), before);
