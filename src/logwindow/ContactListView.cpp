@@ -4,8 +4,23 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMouseEvent>
+#include <QPaintEvent>
+
+#include <algorithm>
 
 namespace zq {
+
+class ContactListModel::Change {
+public:
+    explicit Change(ContactListModel& m) : m_(m) { ++m_.changing_; }
+    ~Change() { --m_.changing_; }
+    Change(const Change&) = delete;
+    Change& operator=(const Change&) = delete;
+
+private:
+    ContactListModel& m_;
+};
 
 int ContactListModel::rowCount(const QModelIndex& parent) const
 {
@@ -42,6 +57,7 @@ Qt::ItemFlags ContactListModel::flags(const QModelIndex& index) const
 
 void ContactListModel::setHeaders(const QStringList& headers)
 {
+    const Change change(*this);
     beginResetModel();
     headers_ = headers;
     alignments_.assign(static_cast<size_t>(headers.size()), Qt::AlignLeft | Qt::AlignVCenter);
@@ -69,6 +85,19 @@ QString ContactListModel::text(int row, int column) const
     return column < cells.size() ? cells[column] : QString();
 }
 
+QStringList ContactListModel::cells(int row) const
+{
+    return row >= 0 && row < rowCount() ? rows_[static_cast<size_t>(row)] : QStringList();
+}
+
+int ContactListModel::rowOf(const QStringList& cells) const
+{
+    for (size_t r = 0; r < rows_.size(); ++r)
+        if (rows_[r] == cells)
+            return static_cast<int>(r);
+    return -1;
+}
+
 std::vector<QStringList> ContactListModel::allRows() const
 {
     return {rows_.begin(), rows_.end()};
@@ -76,6 +105,7 @@ std::vector<QStringList> ContactListModel::allRows() const
 
 void ContactListModel::setRows(std::vector<QStringList> rows)
 {
+    const Change change(*this);
     beginResetModel();
     rows_.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     endResetModel();
@@ -83,6 +113,7 @@ void ContactListModel::setRows(std::vector<QStringList> rows)
 
 void ContactListModel::prependRow(QStringList cells)
 {
+    const Change change(*this);
     beginInsertRows({}, 0, 0);
     rows_.push_front(std::move(cells));
     endInsertRows();
@@ -90,6 +121,7 @@ void ContactListModel::prependRow(QStringList cells)
 
 void ContactListModel::appendRow(QStringList cells)
 {
+    const Change change(*this);
     const int at = rowCount();
     beginInsertRows({}, at, at);
     rows_.push_back(std::move(cells));
@@ -98,6 +130,7 @@ void ContactListModel::appendRow(QStringList cells)
 
 void ContactListModel::removeLastRow()
 {
+    const Change change(*this);
     if (rows_.empty())
         return;
     const int last = rowCount() - 1;
@@ -108,6 +141,7 @@ void ContactListModel::removeLastRow()
 
 void ContactListModel::clear()
 {
+    const Change change(*this);
     if (rows_.empty())
         return;
     beginResetModel();
@@ -117,6 +151,7 @@ void ContactListModel::clear()
 
 void ContactListModel::reorder(const std::vector<int>& order)
 {
+    const Change change(*this);
     if (order.size() != rows_.size())
         return;
     emit layoutAboutToBeChanged();
@@ -157,6 +192,15 @@ ContactListView::ContactListView(QWidget* parent) : QTableView(parent), model_(t
     h->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     h->setSectionResizeMode(QHeaderView::Interactive);
     fitRowHeight();
+
+    // Made after the view's own reactions to the model (setModel), so the
+    // choice is followed once the selection has taken in a change.
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { noteChoice(); });
+    auto follow = [this] { followChoice(); };
+    connect(&model_, &QAbstractItemModel::rowsInserted, this, follow);
+    connect(&model_, &QAbstractItemModel::rowsRemoved, this, follow);
+    connect(&model_, &QAbstractItemModel::modelReset, this, follow);
+    connect(&model_, &QAbstractItemModel::layoutChanged, this, follow);
 }
 
 int ContactListView::selectedRow() const
@@ -168,8 +212,44 @@ int ContactListView::selectedRow() const
 QRect ContactListView::rowRect(int row)
 {
     const QModelIndex i = model_.index(row, 0);
+    executeDelayedItemsLayout(); // rows just added count for the scrolling
     scrollTo(i);
     return visualRect(i);
+}
+
+void ContactListView::endChoice()
+{
+    chosen_.clear();
+    clearSelection();
+}
+
+void ContactListView::noteChoice()
+{
+    if (model_.changing())
+        return;
+    const int row = selectedRow();
+    chosen_ = row >= 0 ? model_.cells(row) : QStringList();
+}
+
+void ContactListView::followChoice()
+{
+    if (chosen_.isEmpty())
+        return;
+    const int selected = selectedRow();
+    if (selected >= 0 && model_.cells(selected) == chosen_)
+        return;
+    // Rebuilt: the chosen row is selected wherever it stands now.  While it
+    // is not listed no row is selected; it is chosen again when it is.
+    const int row = model_.rowOf(chosen_);
+    if (row < 0) {
+        if (selected >= 0)
+            selectionModel()->clearSelection();
+        return;
+    }
+    const QModelIndex at = model_.index(row, 0);
+    selectionModel()->select(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (hasFocus())
+        selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
 }
 
 void ContactListView::changeEvent(QEvent* e)
@@ -181,10 +261,119 @@ void ContactListView::changeEvent(QEvent* e)
 
 void ContactListView::focusInEvent(QFocusEvent* e)
 {
-    QTableView::focusInEvent(e); // the focus stands on the top row at least
+    const int chosen = selectedRow();
+    if (!currentIndex().isValid() && chosen >= 0)
+        selectionModel()->setCurrentIndex(model_.index(chosen, 0), QItemSelectionModel::NoUpdate);
+    QTableView::focusInEvent(e);
     const bool byKeyboard = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason;
-    if (byKeyboard && selectedRow() < 0 && currentIndex().isValid())
+    if (!byKeyboard)
+        return;
+    // The focus stands on the top row at least.
+    if (!currentIndex().isValid() && rowCount() > 0)
+        selectionModel()->setCurrentIndex(model_.index(0, 0), QItemSelectionModel::NoUpdate);
+    if (selectedRow() < 0 && currentIndex().isValid())
         selectRow(currentIndex().row());
+}
+
+void ContactListView::focusOutEvent(QFocusEvent* e)
+{
+    QTableView::focusOutEvent(e);
+    // Only the focus row goes; the chosen row stays selected.
+    if (currentIndex().isValid())
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
+void ContactListView::paintEvent(QPaintEvent* e)
+{
+    QTableView::paintEvent(e);
+    drawn_.clear();
+    const int height = viewport()->height();
+    for (int row = std::max(0, rowAt(0)); row < rowCount(); ++row) {
+        const int top = rowViewportPosition(row);
+        if (top >= height)
+            break;
+        drawn_.push_back({top, top + rowHeight(row), model_.cells(row)});
+    }
+    drawnOnce_ = true;
+}
+
+void ContactListView::scrollContentsBy(int dx, int dy)
+{
+    const int before = verticalOffset();
+    QTableView::scrollContentsBy(dx, dy);
+    // The drawing moves with the scroll; what comes into view is drawn next.
+    const int moved = before - verticalOffset();
+    for (DrawnRow& d : drawn_) {
+        d.top += moved;
+        d.bottom += moved;
+    }
+}
+
+void ContactListView::hideEvent(QHideEvent* e)
+{
+    QTableView::hideEvent(e);
+    // Nothing is shown; the list is drawn again before it can be clicked.
+    drawn_.clear();
+    drawnOnce_ = false;
+}
+
+ContactListView::RowDrawnAt ContactListView::rowDrawnAt(QPoint p) const
+{
+    // The drawing covers the viewport; a drag goes on beyond it.
+    if (!drawnOnce_ || !viewport()->rect().contains(p))
+        return {};
+    for (const DrawnRow& d : drawn_) {
+        if (p.y() < d.top || p.y() >= d.bottom)
+            continue;
+        const int now = rowAt(p.y());
+        if (now >= 0 && model_.cells(now) == d.cells)
+            return {RowDrawnAt::AsDrawn, now};
+        const int row = model_.rowOf(d.cells);
+        return row >= 0 ? RowDrawnAt{RowDrawnAt::Moved, row} : RowDrawnAt{RowDrawnAt::Gone, -1};
+    }
+    return rowAt(p.y()) < 0 ? RowDrawnAt{} : RowDrawnAt{RowDrawnAt::NoneDrawn, -1};
+}
+
+void ContactListView::passAtDrawnRow(QMouseEvent* e, const std::function<void(QMouseEvent*)>& base)
+{
+    const QPoint p = e->position().toPoint();
+    const RowDrawnAt drawn = rowDrawnAt(p);
+    if (drawn.kind == RowDrawnAt::AsDrawn) {
+        base(e);
+        return;
+    }
+    // The rows moved since they were drawn (a contact logged, the rows
+    // rebuilt as the click took the focus): the event goes to where the
+    // row drawn under the pointer stands now, or below the last row when
+    // none was drawn there or it is no longer listed.
+    QPoint at(p.x(), verticalHeader()->length() - verticalOffset() + 1);
+    if (drawn.kind == RowDrawnAt::Moved)
+        at.setY(rowViewportPosition(drawn.row) + rowHeight(drawn.row) / 2);
+    else if (drawn.kind == RowDrawnAt::Gone && e->type() == QEvent::MouseButtonPress)
+        clearSelection(); // the click chooses none
+    QMouseEvent moved(e->type(), QPointF(at), e->globalPosition(), e->button(), e->buttons(),
+                      e->modifiers(), e->pointingDevice());
+    base(&moved);
+    e->setAccepted(moved.isAccepted());
+}
+
+void ContactListView::mousePressEvent(QMouseEvent* e)
+{
+    passAtDrawnRow(e, [this](QMouseEvent* m) { QTableView::mousePressEvent(m); });
+}
+
+void ContactListView::mouseMoveEvent(QMouseEvent* e)
+{
+    if (e->buttons() == Qt::NoButton) {
+        QTableView::mouseMoveEvent(e);
+        return;
+    }
+    passAtDrawnRow(e, [this](QMouseEvent* m) { QTableView::mouseMoveEvent(m); });
+}
+
+void ContactListView::mouseReleaseEvent(QMouseEvent* e)
+{
+    passAtDrawnRow(e, [this](QMouseEvent* m) { QTableView::mouseReleaseEvent(m); });
 }
 
 void ContactListView::fitRowHeight()

@@ -4,11 +4,18 @@
 // texts, and the view lays out rows of one fixed height, so adding the
 // newest row on top (and dropping the oldest) costs the same whatever the
 // number of rows listed.
+//
+// The row the operator chooses is held by what it shows (its contact
+// number and cells), not by its place: it stays chosen however the rows
+// are rebuilt while it is listed, and a click chooses the row drawn under
+// the pointer, even when the rows moved after they were drawn.
 
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <QTableView>
 #include <deque>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace zq {
@@ -42,7 +49,17 @@ public:
     // k-th); a selected row stays selected.
     void reorder(const std::vector<int>& order);
 
+    // True while the rows are being changed (the views follow the change).
+    bool changing() const { return changing_ > 0; }
+    // The row whose cells are `cells`, or -1.
+    int rowOf(const QStringList& cells) const;
+    QStringList cells(int row) const;
+
 private:
+    // Marks the rows as changing while it lives.
+    class Change;
+
+    int changing_ = 0;
     QStringList headers_;
     std::vector<Qt::Alignment> alignments_;
     std::deque<QStringList> rows_;
@@ -64,17 +81,62 @@ public:
     // Where the row is shown, in viewport coordinates (after scrolling it
     // into view).
     QRect rowRect(int row);
+    // No row stays chosen (a command has acted on it).
+    void endChoice();
 
 protected:
     void changeEvent(QEvent* e) override;
     // Reached with Tab or Shift+Tab while no row is chosen, the list chooses
     // the row its focus stands on, so the keys act on the row they show.
+    // Coming back, the focus stands on the chosen row.
     void focusInEvent(QFocusEvent* e) override;
+    // The list's focus row is given up with the focus: only the control
+    // that has the focus reports one.
+    void focusOutEvent(QFocusEvent* e) override;
+    // Each drawing notes the rows drawn; scrolling moves them along.
+    void paintEvent(QPaintEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void hideEvent(QHideEvent* e) override;
+    // The mouse acts on the row drawn under the pointer (a double click
+    // away from the pressed row comes back as a press).
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
+    // A row as it was last drawn: its place in the viewport and its cells.
+    struct DrawnRow {
+        int top = 0;
+        int bottom = 0; // exclusive
+        QStringList cells;
+    };
+
     void fitRowHeight();
+    // The operator's choice, kept when the selection changes other than
+    // by a change of the rows.
+    void noteChoice();
+    // After a change of the rows: the chosen row selected again.
+    void followChoice();
+    // The row now listed that was drawn at `p`.
+    struct RowDrawnAt {
+        enum Kind {
+            AsDrawn,   // the rows at p are as drawn (or were never drawn)
+            Moved,     // the row drawn at p is listed at `row` now
+            Gone,      // the row drawn at p is no longer listed
+            NoneDrawn, // no row was drawn at p
+        } kind = AsDrawn;
+        int row = -1;
+    };
+    RowDrawnAt rowDrawnAt(QPoint p) const;
+    // Hands a mouse event to `base` at the place of the row drawn under
+    // the pointer.
+    void passAtDrawnRow(QMouseEvent* e, const std::function<void(QMouseEvent*)>& base);
 
     ContactListModel model_;
+    // The cells of the chosen row; empty when none is chosen.
+    QStringList chosen_;
+    std::vector<DrawnRow> drawn_;
+    bool drawnOnce_ = false;
 };
 
 } // namespace zq

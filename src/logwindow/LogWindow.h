@@ -31,6 +31,7 @@
 #include <vector>
 
 class QAction;
+class QKeyEvent;
 class QListWidget;
 class QMenu;
 class QPushButton;
@@ -41,6 +42,7 @@ class QTreeWidget;
 namespace zq {
 
 class EntryBox;
+class LogWindowKeyPreview;
 struct ContactRecord;
 struct DupeEntry;
 struct FinalDupeResult;
@@ -417,6 +419,9 @@ protected:
     // Key preview: the window sees every key before the control that has
     // the focus (LogWindow_keys.cpp).
     void installKeyPreview();
+    // Sends `key`, which the window's key handlers have seen already, on
+    // to `control` as typed there; they do not see it again.
+    void handKeyOn(QWidget& control, const QKeyEvent& key);
     // Enter in an entry field: the key is dropped and the contact logged.
     // True when the key was Enter.
     bool logOnEnter(int& keyAscii);
@@ -540,6 +545,9 @@ private:
 
     void wireContactList();
     void showEditAndDelete();
+    // A character of a contact typed while the list has the focus: it goes
+    // on to the entry row, with the focus.
+    void typeIntoEntryRow(const QKeyEvent& key);
     // A click on an entry of a county list (worked or to go).
     void countyListClicked(const QString& county);
     // True when ListView1 shows the rows of contacts last down to first,
@@ -597,6 +605,11 @@ private:
     bool listInOrder_ = false;
     // Why an entry row field last got or lost the focus.
     Qt::FocusReason entryFocusReason_ = Qt::OtherFocusReason;
+    // The field of the entry row (or the post-contest fields) that had the
+    // focus last.
+    QPointer<QWidget> lastEntryField_;
+    // The window's key preview (installKeyPreview).
+    LogWindowKeyPreview* keyPreview_ = nullptr;
 };
 
 } // namespace zq

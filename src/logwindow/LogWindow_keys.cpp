@@ -24,6 +24,7 @@
 #include "spots/PacketSpotfrm.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
@@ -47,6 +48,8 @@ void showInNormalState(QWidget& w)
     w.show();
 }
 
+} // namespace
+
 // Passes each key event to the window's handlers before the control that
 // has the focus; a key or character they consume goes no further.  Qt
 // delivers a key and its character as one event, so a key pressed with Ctrl
@@ -58,14 +61,27 @@ void showInNormalState(QWidget& w)
 // handlers did to the focus meanwhile (a message box or a modal window takes
 // it away, and it comes back later).  A key sent to the window itself is
 // handled there.
-class KeyPreview final : public QObject {
+class LogWindowKeyPreview final : public QObject {
 public:
-    explicit KeyPreview(LogWindow* w) : QObject(w), window_(w) {}
+    explicit LogWindowKeyPreview(LogWindow* w) : QObject(w), window_(w) {}
+
+    // Sends `key` (seen by the handlers already) to `control`: it passes
+    // this preview at the control and on its way up unhandled.
+    void handOn(QWidget& control, const QKeyEvent& key)
+    {
+        QKeyEvent copy(key.type(), key.key(), key.modifiers(), key.nativeScanCode(),
+                       key.nativeVirtualKey(), key.nativeModifiers(), key.text(),
+                       key.isAutoRepeat(), key.count(), key.device());
+        const QEvent* before = handedOn_;
+        handedOn_ = &copy;
+        QCoreApplication::sendEvent(&control, &copy);
+        handedOn_ = before;
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (e->type() != QEvent::KeyPress)
+        if (e->type() != QEvent::KeyPress || e == handedOn_)
             return false;
         if (handled_.is(e) && isAbove(watched, handled_.at())) {
             // On its way up from the control that had it: its last stop is
@@ -116,18 +132,24 @@ private:
     LogWindow* window_;
     // The event handled at a control, while it may still be on its way up.
     EventOnItsWay handled_{this};
+    // The key being handed on to a control.
+    const QEvent* handedOn_ = nullptr;
 };
-
-} // namespace
 
 void LogWindow::installKeyPreview()
 {
-    auto* preview = new KeyPreview(this);
+    auto* preview = new LogWindowKeyPreview(this);
+    keyPreview_ = preview;
     installEventFilter(preview);
     for (QWidget* child : findChildren<QWidget*>()) {
         if (child->window() == this && child->focusPolicy() != Qt::NoFocus)
             child->installEventFilter(preview);
     }
+}
+
+void LogWindow::handKeyOn(QWidget& control, const QKeyEvent& key)
+{
+    keyPreview_->handOn(control, key);
 }
 
 void LogWindow::Form_KeyDown(int& keyCode, int& shift)

@@ -39,7 +39,10 @@ void clickContactRow(ContactListView* list, int rec, Qt::MouseButton button)
 {
     for (int r = 0; r < list->rowCount(); ++r) {
         if (list->text(r, 0) == QString::number(rec)) {
-            QTest::mouseClick(list->viewport(), button, {}, list->rowRect(r).center());
+            const QPoint at = list->rowRect(r).center();
+            // The operator clicks the row as the list shows it.
+            list->viewport()->repaint();
+            QTest::mouseClick(list->viewport(), button, {}, at);
             return;
         }
     }
