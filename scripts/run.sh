@@ -56,19 +56,51 @@ done < <(for d in "$build" "$work"; do
              \( ! -type d -o ! -writable \) -print0 2>/dev/null
          done | sort -z)
 if [ ${#others[@]} -gt 0 ]; then
+  owner_of() {
+    local o
+    o=$(stat -c %U "$1" 2>/dev/null) && [ "$o" != UNKNOWN ] || o="uid $(stat -c %u "$1" 2>/dev/null)"
+    echo "$o"
+  }
+  quoted() { local f; for f in "$@"; do printf " '%s'" "${f//\'/\'\\\'\'}"; done; }
+  # A folder whose every entry is another user's (a build folder that a
+  # run as root made, say) is named once and given back whole: a recursive
+  # chown of it takes exactly those.  Not where anything in it is the
+  # user's own, a link, a folder the user may write in or may not look
+  # into, or the lock file.
+  whole=()
   for f in "${others[@]}"; do
-    owner=$(stat -c %U "$f" 2>/dev/null) && [ "$owner" != UNKNOWN ] \
-      || owner="uid $(stat -c %u "$f" 2>/dev/null)"
-    hint=
-    [ "$owner" = root ] && hint=" (left by a run as root?)"
-    echo "$f belongs to $owner, not to $user$hint." >&2
+    [ -d "$f" ] || continue
+    inside=no
+    for w in "${whole[@]}"; do [[ $f == "$w"/* ]] && inside=yes; done
+    [ $inside = yes ] && continue
+    [ -n "$(find "$f" -mindepth 1 -print -quit 2>/dev/null)" ] || continue
+    [ -z "$(find "$f" \( -type l -o -uid "$uid" -o -path "$work/zqlog.lock" \
+              -o \( -type d \( -writable -o ! -readable -o ! -executable \) \) \) \
+              -print -quit 2>/dev/null)" ] || continue
+    whole+=("$f")
+  done
+  single=()
+  for f in "${others[@]}"; do
+    inside=no
+    for w in "${whole[@]}"; do [ "$f" = "$w" ] || [[ $f == "$w"/* ]] && inside=yes; done
+    [ $inside = yes ] || single+=("$f")
+  done
+  hint() { [ "$1" = root ] && echo " (left by a run as root?)"; }
+  for f in "${whole[@]}"; do
+    owner=$(owner_of "$f")
+    if [ -z "$(find "$f" ! -uid "$(stat -c %u "$f")" -print -quit 2>/dev/null)" ]; then
+      echo "$f and everything in it belong to $owner, not to $user$(hint "$owner")." >&2
+    else
+      echo "$f and everything in it belong to other users than $user$(hint "$owner")." >&2
+    fi
+  done
+  for f in "${single[@]}"; do
+    owner=$(owner_of "$f")
+    echo "$f belongs to $owner, not to $user$(hint "$owner")." >&2
   done
   echo "Give them to $user with" >&2
-  printf '  sudo chown %s:' "$user" >&2
-  for f in "${others[@]}"; do
-    printf " '%s'" "${f//\'/\'\\\'\'}" >&2
-  done
-  echo >&2
+  [ ${#whole[@]} -eq 0 ] || echo "  sudo chown -R $user:$(quoted "${whole[@]}")" >&2
+  [ ${#single[@]} -eq 0 ] || echo "  sudo chown $user:$(quoted "${single[@]}")" >&2
   exit 1
 fi
 "$top/scripts/build.sh" --program # the tests are built by scripts/test.sh

@@ -280,6 +280,35 @@ FAKE
         eval 'not called " cmake " && test ! -e "$space/work/started.txt"'
     done
 
+    echo "=== a build folder made whole by a run as root"
+    # Named once and given back whole; where one file in it is the user's
+    # own, each of root's is named instead.
+    for mine in "" build/sub/mine.txt; do
+      rm -rf "$space"/*
+      mkdir -p "$space/work" "$space/build/sub"
+      chown $nobody_uid:$nobody_uid "$space/work"
+      for f in build/CMakeCache.txt build/sub/a.o; do echo root > "$space/$f"; done
+      chmod -R go-w "$space/build"
+      [ -z "$mine" ] || { echo mine > "$space/$mine"; chown $nobody_uid "$space/$mine"; }
+      run_as_is
+      check "root's build folder${mine:+ holding $mine}: the run is refused" test "$status" -ne 0
+      if [ -z "$mine" ]; then
+        check "naming the folder once" grep -qxF \
+          "$space/build and everything in it belong to root, not to nobody (left by a run as root?)." "$err"
+        check "and none of its files" not grep -q "CMakeCache" "$err"
+        check "with the line giving it back whole" grep -qxF "  sudo chown -R nobody: '$space/build'" "$err"
+      else
+        check "naming each of root's files" grep -qxF \
+          "$space/build/sub/a.o belongs to root, not to nobody (left by a run as root?)." "$err"
+        check "not the user's own" not grep -q "mine.txt" "$err"
+        check "and never the whole folder" not grep -q "chown -R" "$err"
+        check "giving back exactly root's" grep -qxF \
+          "  sudo chown nobody: '$space/build' '$space/build/CMakeCache.txt' '$space/build/sub' '$space/build/sub/a.o'" "$err"
+      fi
+      check "before anything is built or started" \
+        eval 'not called " cmake " && test ! -e "$space/work/started.txt"'
+    done
+
     echo "=== files the user made read-only"
     # A finished log and a table file the user keeps from changes: the
     # user's own files, whatever their mode.
