@@ -1,6 +1,7 @@
 #include "app/StartProgram.h"
 
 #include "common/ButtonKeys.h"
+#include "common/FocusRow.h"
 #include "common/LogWindowLink.h"
 #include "common/OperatorChoice.h"
 #include "common/ProgramEnd.h"
@@ -47,6 +48,7 @@ bool startProgram()
 {
     installOperatorChoiceAccessibility();
     installEnterPressesFocusedButton();
+    installFocusRowRule();
     fitPromptDialogsToScreen();
     frmSplash& splash = DefaultInstance<frmSplash>();
     splash.Form_Load();

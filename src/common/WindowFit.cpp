@@ -1,6 +1,7 @@
 #include "common/WindowFit.h"
 
 #include "common/ButtonKeys.h"
+#include "common/FocusRow.h"
 #include "common/NamedControls.h"
 #include "platform/Prompt.h"
 
@@ -242,10 +243,11 @@ QList<QWidget*> formControls(QWidget& form)
 bool FitWindow(QWidget& form, const FitParameters& p)
 {
     // Every window is fitted when it loads, its controls in their places:
-    // its controls take their captions as their names there, and its
-    // buttons answer Enter.
+    // its controls take their captions as their names there, its buttons
+    // answer Enter, and its lists report a focus row only with the focus.
     nameControlsAfterCaptions(form);
     installEnterPressesFocusedButton();
+    installFocusRowRule();
 
     auto fail = [&](const QString& description) {
         if (p.onError == FitParameters::OnError::Report)

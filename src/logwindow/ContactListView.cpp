@@ -261,9 +261,6 @@ void ContactListView::changeEvent(QEvent* e)
 
 void ContactListView::focusInEvent(QFocusEvent* e)
 {
-    const int chosen = selectedRow();
-    if (!currentIndex().isValid() && chosen >= 0)
-        selectionModel()->setCurrentIndex(model_.index(chosen, 0), QItemSelectionModel::NoUpdate);
     QTableView::focusInEvent(e);
     const bool byKeyboard = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason;
     if (!byKeyboard)
@@ -273,14 +270,6 @@ void ContactListView::focusInEvent(QFocusEvent* e)
         selectionModel()->setCurrentIndex(model_.index(0, 0), QItemSelectionModel::NoUpdate);
     if (selectedRow() < 0 && currentIndex().isValid())
         selectRow(currentIndex().row());
-}
-
-void ContactListView::focusOutEvent(QFocusEvent* e)
-{
-    QTableView::focusOutEvent(e);
-    // Only the focus row goes; the chosen row stays selected.
-    if (currentIndex().isValid())
-        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
 }
 
 void ContactListView::paintEvent(QPaintEvent* e)

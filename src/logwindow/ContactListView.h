@@ -88,11 +88,9 @@ protected:
     void changeEvent(QEvent* e) override;
     // Reached with Tab or Shift+Tab while no row is chosen, the list chooses
     // the row its focus stands on, so the keys act on the row they show.
-    // Coming back, the focus stands on the chosen row.
+    // (Its focus row comes and goes with the focus as in every item view,
+    // common/FocusRow.h: coming back, it stands on the chosen row.)
     void focusInEvent(QFocusEvent* e) override;
-    // The list's focus row is given up with the focus: only the control
-    // that has the focus reports one.
-    void focusOutEvent(QFocusEvent* e) override;
     // Each drawing notes the rows drawn; scrolling moves them along.
     void paintEvent(QPaintEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;

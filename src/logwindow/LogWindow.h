@@ -422,6 +422,10 @@ protected:
     // Sends `key`, which the window's key handlers have seen already, on
     // to `control` as typed there; they do not see it again.
     void handKeyOn(QWidget& control, const QKeyEvent& key);
+    // A character of a contact typed while a list of the window has the
+    // focus, however it got it: it goes on to the entry row, with the
+    // focus (LogWindow_keys.cpp).
+    void typeIntoEntryRow(const QKeyEvent& key);
     // Enter in an entry field: the key is dropped and the contact logged.
     // True when the key was Enter.
     bool logOnEnter(int& keyAscii);
@@ -545,9 +549,6 @@ private:
 
     void wireContactList();
     void showEditAndDelete();
-    // A character of a contact typed while the list has the focus: it goes
-    // on to the entry row, with the focus.
-    void typeIntoEntryRow(const QKeyEvent& key);
     // A click on an entry of a county list (worked or to go).
     void countyListClicked(const QString& county);
     // True when ListView1 shows the rows of contacts last down to first,

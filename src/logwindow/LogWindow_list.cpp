@@ -1,7 +1,5 @@
 // The contact list's commands: choosing a row to edit or delete, the
-// list-mode button, the column sort and the copy to the clipboard; and
-// the characters of a contact typed while the list has the focus, which
-// go on to the entry row.
+// list-mode button, the column sort and the copy to the clipboard.
 
 #include "logwindow/LogWindow.h"
 
@@ -17,7 +15,6 @@
 #include "output/ZQEditOut.h"
 #include "platform/Prompt.h"
 
-#include <QApplication>
 #include <QClipboard>
 #include <QEvent>
 #include <QKeyEvent>
@@ -25,9 +22,6 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPushButton>
-
-#include <algorithm>
-#include <initializer_list>
 
 namespace zq {
 
@@ -39,24 +33,13 @@ bool leavesByTab(const QKeyEvent& e)
         && !(e.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
 }
 
-// A character of a contact (a letter, a digit, a sign) typed without Ctrl,
-// Alt or Meta.  Space, Enter and the moving keys stay the list's own.
-bool typesContact(const QKeyEvent& e)
-{
-    if (e.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-    const QString text = e.text();
-    return text.size() == 1 && text.at(0).isPrint() && !text.at(0).isSpace();
-}
-
 // Mouse, key and focus events of the list, handed to the window's handlers.
 class ContactListEvents final : public QObject {
 public:
     ContactListEvents(QAbstractItemView& list, std::function<void()> click,
-                      std::function<void(int button)> mouseUp, std::function<void()> lostFocus,
-                      std::function<void(const QKeyEvent&)> typed)
+                      std::function<void(int button)> mouseUp, std::function<void()> lostFocus)
         : QObject(&list), list_(&list), viewport_(list.viewport()), click_(std::move(click)),
-          mouseUp_(std::move(mouseUp)), lostFocus_(std::move(lostFocus)), typed_(std::move(typed))
+          mouseUp_(std::move(mouseUp)), lostFocus_(std::move(lostFocus))
     {
         list.installEventFilter(this);
         viewport_->installEventFilter(this);
@@ -71,11 +54,6 @@ protected:
             // Leaving shows the buttons that act on the chosen row; they
             // stand before the next stop is looked for, so Tab reaches them.
             lostFocus_();
-        } else if (watched == list_ && e->type() == QEvent::KeyPress
-                   && typesContact(*static_cast<QKeyEvent*>(e))) {
-            // However the list got the focus: a click, Tab or Shift+Tab.
-            typed_(*static_cast<QKeyEvent*>(e));
-            return true;
         } else if (watched == viewport_ && e->type() == QEvent::MouseButtonRelease) {
             const auto* m = static_cast<QMouseEvent*>(e);
             if (m->button() == Qt::LeftButton)
@@ -91,7 +69,6 @@ private:
     std::function<void()> click_;
     std::function<void(int)> mouseUp_;
     std::function<void()> lostFocus_;
-    std::function<void(const QKeyEvent&)> typed_;
 };
 
 } // namespace
@@ -104,28 +81,7 @@ void LogWindow::wireContactList()
     new ContactListEvents(
         *ListView1, [this] { ListView1_Click(); },
         [this](int button) { ListView1_MouseUp(button, 0, 0, 0); },
-        [this] { ListView1_LostFocus(); }, [this](const QKeyEvent& key) { typeIntoEntryRow(key); });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        const std::initializer_list<QWidget*> row{txtCall, txtRSTR,        txtCntry,      txtSec,
-                                                  txtRSTS, txtPostConTime, txtPostConDate};
-        if (std::find(row.begin(), row.end(), now) != row.end())
-            lastEntryField_ = now;
-    });
-}
-
-void LogWindow::typeIntoEntryRow(const QKeyEvent& key)
-{
-    // Back to the field of the entry row the operator left, and the key
-    // goes on there as typed; the call field when that one is not shown.
-    QWidget* field = lastEntryField_;
-    if (!field || !field->isVisible() || !field->isEnabled())
-        field = txtCall;
-    field->setFocus(Qt::OtherFocusReason);
-    // A field may pass the focus on as it gets it (the in-state county).
-    QWidget* target = QApplication::focusWidget();
-    if (!target || target->window() != this)
-        target = field;
-    handKeyOn(*target, key);
+        [this] { ListView1_LostFocus(); });
 }
 
 void LogWindow::showEditAndDelete()

@@ -264,9 +264,9 @@ void LogWindow::txtDX_Click()
     txtCall->setFocus();
     if (txtDX->topLevelItemCount() == 0)
         return;
-    const QTreeWidgetItem* row = txtDX->currentItem();
-    if (!row)
-        row = txtDX->topLevelItem(0);
+    // The chosen row: the list has given up its focus row with the focus.
+    const QList<QTreeWidgetItem*> chosen = txtDX->selectedItems();
+    const QTreeWidgetItem* row = chosen.isEmpty() ? txtDX->topLevelItem(0) : chosen.first();
     // The row's call and frequency as they are now: a spot arriving while
     // the radio is tuned adds a row above it.
     const QString call = row->text(0);
