@@ -110,6 +110,15 @@ void readFigure(QLabel& figure, QLabel* caption, const QString& fixedCaption, Fi
     replaceFace(figure, new FigureFace(&figure, caption, fixedCaption, changes, unit));
 }
 
+// The description of `box` while `message` is about it: the message, then
+// what the box says of itself (`own`, its own description, or without one
+// its tool tip).
+QString messageBeforeOwn(const QString& message, const QWidget& box, const QString& own)
+{
+    const QString ownRead = own.isEmpty() ? box.toolTip() : own;
+    return ownRead.isEmpty() ? message : message + u' ' + ownRead;
+}
+
 // Follows the showing and hiding of a message beside a box.
 class MessageTie final : public QObject {
 public:
@@ -138,12 +147,7 @@ private:
             return;
         }
         own_ = box_->accessibleDescription();
-        // Without a description of its own a box is described by its tool tip.
-        const QString ownRead = own_.isEmpty() ? box_->toolTip() : own_;
-        QString text = message_.text().simplified();
-        if (!ownRead.isEmpty())
-            text += u' ' + ownRead;
-        box_->setAccessibleDescription(text);
+        box_->setAccessibleDescription(messageBeforeOwn(message_.text().simplified(), *box_, own_));
     }
 
     QLabel& message_;
@@ -241,9 +245,7 @@ void StatusLineReader::describe(QWidget* box)
     takeDescriptionBack();
     described_ = box;
     own_ = box->accessibleDescription();
-    // Without a description of its own a box is described by its tool tip.
-    const QString ownRead = own_.isEmpty() ? box->toolTip() : own_;
-    box->setAccessibleDescription(ownRead.isEmpty() ? said_ : said_ + u' ' + ownRead);
+    box->setAccessibleDescription(messageBeforeOwn(said_, *box, own_));
 }
 
 void StatusLineReader::takeDescriptionBack()

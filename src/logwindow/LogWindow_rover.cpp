@@ -28,7 +28,9 @@ void LogWindow::mnuRecall_Click()
         return;
     const QString call = log[log.ContactCount].LogCall;
     const QString field19 = log[log.ContactCount].LogField19;
-    txtCall->setText(call);
+    // As the call field takes a typed call: a log written by hand or by an
+    // older copy may hold characters that no call has.
+    txtCall->setText(txtCall->takenAsTyped(call));
     // Leaving the call field fills the exchange from the call's earlier
     // contacts, warns of a duplicate and fills the default reports.
     txtSec->setFocus();

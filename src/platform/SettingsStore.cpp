@@ -105,10 +105,11 @@ bool storeUsable(const Store& store, QString* error = nullptr)
         said.clear();
         return true;
     }
+    const QString why = refusal(store);
     if (error)
-        *error = refusal(store);
-    if (refusal(store) != said) {
-        said = refusal(store);
+        *error = why;
+    if (why != said) {
+        said = why;
         prompt().message(
             store.notRegular
                 ? QStringLiteral("The settings file %1 is not a regular file, so it is not "

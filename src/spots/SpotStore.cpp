@@ -179,13 +179,6 @@ QString spotRecordBeforeLineEnd(const QString& record)
     return record;
 }
 
-QString recordColumns(const QString& text, int first, int last)
-{
-    if (first < 1 || last < first || first > text.size())
-        return QString();
-    return text.mid(first - 1, last - first + 1);
-}
-
 QStringList spotListCells(const QString& call, const QString& frequencyText,
                           const QString& country, const QString& record)
 {

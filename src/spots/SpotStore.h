@@ -82,10 +82,6 @@ QString CallPrefix(const QString& call);
 // (a cluster may end its lines with a line feed alone).
 QString spotRecordBeforeLineEnd(const QString& record);
 
-// The characters at 1-based positions first..last of text; positions past
-// its end give nothing.
-QString recordColumns(const QString& text, int first, int last);
-
 // The eight cells of a new spot-list row: call, frequency text, country,
 // status (empty), comments, prefix, time and from, cut out of the record
 // (already cut at its first carriage return) at its columns as received,

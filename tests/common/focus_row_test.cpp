@@ -5,6 +5,7 @@
 // take the focus row from the table that has the focus.
 
 #include "common/FocusRow.h"
+#include "support/AccessibilityEvents.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -19,27 +20,10 @@
 
 #include <functional>
 
+using zq::test::focusedParts;
+using zq::test::focusRowOf;
+
 namespace {
-
-QStringList focusedParts(QAbstractItemView* view)
-{
-    QStringList out;
-    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
-    for (int i = 0; list && i < list->childCount(); ++i) {
-        QAccessibleInterface* cell = list->child(i);
-        if (cell && cell->state().focused)
-            out << cell->text(QAccessible::Name);
-    }
-    if (QAccessibleInterface* child = list ? list->focusChild() : nullptr;
-        child && child->state().focused)
-        out << QStringLiteral("focus child ") + child->text(QAccessible::Name);
-    return out;
-}
-
-QStringList focusRowOf(const QString& text)
-{
-    return {text, QStringLiteral("focus child ") + text};
-}
 
 const QStringList kRows{"Alpha", "Bravo", "Charlie", "Delta"};
 

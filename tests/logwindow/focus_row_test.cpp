@@ -5,6 +5,7 @@
 // while a list has the focus reaches the entry row, however the list got
 // the focus.
 
+#include "support/AccessibilityEvents.h"
 #include "support/LogWindowTestSupport.h"
 
 #include "common/Form1.h"
@@ -94,29 +95,6 @@ protected:
     static void clickRow(QAbstractItemView* view, int row, Qt::MouseButton button = Qt::LeftButton)
     {
         QTest::mouseClick(view->viewport(), button, {}, rowPoint(view, row));
-    }
-
-    // The parts of the list that report the focused state to assistive
-    // tools: its cells, and its focus child when that reports it.
-    static QStringList focusedParts(QAbstractItemView* view)
-    {
-        QStringList out;
-        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
-        if (!list)
-            return {QStringLiteral("no interface")};
-        for (int i = 0; i < list->childCount(); ++i) {
-            QAccessibleInterface* cell = list->child(i);
-            if (cell && cell->state().focused)
-                out << cell->text(QAccessible::Name);
-        }
-        if (QAccessibleInterface* child = list->focusChild(); child && child->state().focused)
-            out << QStringLiteral("focus child ") + child->text(QAccessible::Name);
-        return out;
-    }
-
-    static QStringList focusRowOf(const QString& text)
-    {
-        return {text, QStringLiteral("focus child ") + text};
     }
 
     static bool reportsFocus(QWidget* control)

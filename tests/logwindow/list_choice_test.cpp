@@ -4,6 +4,7 @@
 // tools, a click chooses the contact drawn under the pointer, and the
 // chosen contact stays chosen (or none is) however the rows are rebuilt.
 
+#include "support/AccessibilityEvents.h"
 #include "support/LogWindowTestSupport.h"
 
 #include "common/ModalShow.h"
@@ -123,24 +124,6 @@ protected:
         return out;
     }
 
-    // The list's cells that report the focused state to assistive tools,
-    // and its focus child when that reports it.
-    static QStringList focusedCells(const LogWindow& w)
-    {
-        QStringList out;
-        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(w.ListView1);
-        if (!list)
-            return {QStringLiteral("no interface")};
-        for (int i = 0; i < list->childCount(); ++i) {
-            QAccessibleInterface* cell = list->child(i);
-            if (cell && cell->state().focused)
-                out << cell->text(QAccessible::Name);
-        }
-        if (QAccessibleInterface* child = list->focusChild(); child && child->state().focused)
-            out << QStringLiteral("focus child ") + child->text(QAccessible::Name);
-        return out;
-    }
-
     static bool callBoxReportsFocus(const LogWindow& w)
     {
         QAccessibleInterface* box = QAccessible::queryAccessibleInterface(w.txtCall);
@@ -236,12 +219,12 @@ TEST_F(ListChoiceTest, OnlyTheFocusedControlReportsTheFocus)
             clickContactRow(w.ListView1, 3);
             press(Qt::Key_Down); // contact 2
             ASSERT_EQ(focus(), w.ListView1);
-            EXPECT_EQ(focusedCells(w), QStringList({"2", "focus child 2"}));
+            EXPECT_EQ(focusedParts(w.ListView1), focusRowOf("2"));
 
             c.back(w);
             ASSERT_EQ(focus(), w.txtCall);
             EXPECT_TRUE(callBoxReportsFocus(w));
-            EXPECT_EQ(focusedCells(w), QStringList());
+            EXPECT_EQ(focusedParts(w.ListView1), QStringList());
             EXPECT_EQ(chosen(w), 2);
 
             // Shift+Tab comes back round to the list, on the chosen row.
@@ -249,7 +232,7 @@ TEST_F(ListChoiceTest, OnlyTheFocusedControlReportsTheFocus)
             for (int i = 0; i < 3 && focus() != w.ListView1; ++i)
                 press(Qt::Key_Tab, Qt::ShiftModifier);
             ASSERT_EQ(focus(), w.ListView1);
-            EXPECT_EQ(focusedCells(w), QStringList({"2", "focus child 2"}));
+            EXPECT_EQ(focusedParts(w.ListView1), focusRowOf("2"));
             press(Qt::Key_Down);
             EXPECT_EQ(chosen(w), 1);
         }

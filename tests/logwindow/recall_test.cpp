@@ -55,3 +55,15 @@ TEST_F(RecallTest, NumberInTheSpareFieldGivesTheNextSerial)
         freshRun();
     }
 }
+
+// A call comes back as the call field takes it typed, whatever the log
+// file holds.
+TEST_F(RecallTest, RecalledCallMeetsTheCallFieldsRule)
+{
+    ContactRecord r = contact("co,1ma", "Ashcombe", "CW");
+    env.writeWorkFile(QStringLiteral("log.txt"), formatContactLine(r));
+    LogWindow& w = open(1);
+    ASSERT_EQ(ContactLog::instance()[1].LogCall, "co,1ma");
+    w.mnuRecall->trigger();
+    EXPECT_EQ(w.txtCall->text(), "CO1MA");
+}

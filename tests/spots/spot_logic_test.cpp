@@ -5,6 +5,7 @@
 #include "logstore/PositionTables.h"
 #include "spots/BandMapScale.h"
 #include "spots/SpotCountryLookup.h"
+#include "spots/SpotIntake.h"
 #include "spots/SpotStore.h"
 #include "support/TestEnv.h"
 
@@ -80,8 +81,8 @@ TEST(SpotListRow, CellsComeFromTheRecordColumns)
     const QStringList shortRow = spotListCells(QStringLiteral("K1A"), QStringLiteral("7"),
                                                QString(), QStringLiteral("de K1B:"));
     EXPECT_EQ(shortRow, (QStringList{"K1A", "7", "", "", "de K1B:  ", "", "", ""}));
-    EXPECT_EQ(recordColumns(QStringLiteral("abc"), 3, 9), QStringLiteral("c"));
-    EXPECT_EQ(recordColumns(QStringLiteral("abc"), 4, 9), QString());
+    EXPECT_EQ(cleanSpotColumns(QStringLiteral("abc"), 3, 9), QStringLiteral("c"));
+    EXPECT_EQ(cleanSpotColumns(QStringLiteral("abc"), 4, 9), QString());
 
     // Every column of a full-length record.
     QString full;

@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QListWidget>
+#include <functional>
+#include <vector>
 
 using namespace zq;
 using namespace zq::test;
@@ -1159,6 +1161,36 @@ protected:
             engine.sendFrame(FakeAgwEngine::frame('U', "K1TTT", "DX", data));
         }
     }
+
+    // A link a spot comes over, with a letter that ends every call sent
+    // over it.
+    struct Link {
+        const char* name;
+        char tag;
+        std::function<void(const QByteArray& lines)> deliver;
+    };
+    // The TNC, Telnet and the AGW Packet Engine, and with `direWolf` the
+    // engine as Dire Wolf serves it as well.
+    std::vector<Link> spotLinks(bool direWolf)
+    {
+        std::vector<Link> links{
+            {"TNC", 'T', [this](const QByteArray& lines) { sendOverTnc(lines); }},
+            {"Telnet", 'N', [this](const QByteArray& lines) { sendOverTelnet(lines); }},
+            {"AGW Packet Engine", 'A',
+             [this](const QByteArray& lines) {
+                 openAgw();
+                 sendMonitored(lines, false);
+             }},
+        };
+        if (direWolf)
+            links.push_back({"AGW Packet Engine as Dire Wolf serves it", 'D',
+                             [this](const QByteArray& lines) {
+                                 openAgw();
+                                 sendMonitored(lines, true);
+                             }});
+        return links;
+    }
+
     // Opens the packet engine link, registered and monitoring.
     void openAgw()
     {
@@ -1272,25 +1304,7 @@ TEST_F(AnyLinkTest, SpotColumnsStandWhereTheClusterWroteThem)
     LogWindow& w = DefaultInstance<Outfrm>();
     p.OptBand->setChecked(true);
 
-    struct Link {
-        const char* name;
-        char tag; // ends every call sent over the link
-        std::function<void(const QByteArray& lines)> deliver;
-    };
-    const Link links[] = {
-        {"TNC", 'T', [&](const QByteArray& lines) { sendOverTnc(lines); }},
-        {"Telnet", 'N', [&](const QByteArray& lines) { sendOverTelnet(lines); }},
-        {"AGW Packet Engine", 'A',
-         [&](const QByteArray& lines) {
-             openAgw();
-             sendMonitored(lines, false);
-         }},
-        {"AGW Packet Engine as Dire Wolf serves it", 'D',
-         [&](const QByteArray& lines) {
-             openAgw();
-             sendMonitored(lines, true);
-         }},
-    };
+    const std::vector<Link> links = spotLinks(true);
     struct Spot {
         const char* name;
         const char* spotter;
@@ -1393,20 +1407,7 @@ TEST_F(AnyLinkTest, SpotCallsMeetTheCallFieldsRuleOnEveryLinkAndFromEveryClick)
 {
     PacketSpotfrm& p = window();
     LogWindow& w = DefaultInstance<Outfrm>();
-    struct Link {
-        const char* name;
-        char tag; // ends every call sent over the link
-        std::function<void(const QByteArray& lines)> deliver;
-    };
-    const Link links[] = {
-        {"TNC", 'T', [&](const QByteArray& lines) { sendOverTnc(lines); }},
-        {"Telnet", 'N', [&](const QByteArray& lines) { sendOverTelnet(lines); }},
-        {"AGW Packet Engine", 'A',
-         [&](const QByteArray& lines) {
-             openAgw();
-             sendMonitored(lines);
-         }},
-    };
+    const std::vector<Link> links = spotLinks(false);
     struct Call {
         const char* name;
         QByteArray column; // the call column, without the link's letter

@@ -1,5 +1,6 @@
 #include "support/AccessibilityEvents.h"
 
+#include <QAbstractItemView>
 #include <QAccessibleInterface>
 #include <QWidget>
 
@@ -44,6 +45,27 @@ QStringList alertsShown(QWidget* line)
             out << c->text(QAccessible::Name);
     }
     return out;
+}
+
+QStringList focusedParts(QAbstractItemView* view)
+{
+    QStringList out;
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
+    if (!list)
+        return {QStringLiteral("no interface")};
+    for (int i = 0; i < list->childCount(); ++i) {
+        QAccessibleInterface* cell = list->child(i);
+        if (cell && cell->state().focused)
+            out << cell->text(QAccessible::Name);
+    }
+    if (QAccessibleInterface* child = list->focusChild(); child && child->state().focused)
+        out << QStringLiteral("focus child ") + child->text(QAccessible::Name);
+    return out;
+}
+
+QStringList focusRowOf(const QString& text)
+{
+    return {text, QStringLiteral("focus child ") + text};
 }
 
 AccessibilityEvents::AccessibilityEvents()

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+class QAbstractItemView;
 class QWidget;
 
 namespace zq::test {
@@ -19,6 +20,12 @@ namespace zq::test {
 // The names of the alerts `line` shows: its children of role AlertMessage
 // that are not invisible.
 QStringList alertsShown(QWidget* line);
+
+// What of `view` reports the focused state to assistive tools: the names of
+// its cells that do, then "focus child <name>" when its focus child does.
+QStringList focusedParts(QAbstractItemView* view);
+// What focusedParts gives for a view whose focus row is the item `text`.
+QStringList focusRowOf(const QString& text);
 
 class AccessibilityEvents {
 public:
