@@ -18,11 +18,10 @@
 #include "spots/BandMapScale.h"
 #include "spots/BandMapWindow.h"
 #include "spots/SpotCountryLookup.h"
+#include "spots/SpotLabelClick.h"
 #include "spots/PacketSpotfrm.h"
 #include "spots/SpotStore.h"
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
@@ -224,33 +223,14 @@ void LogWindow::lblDXSpot_MouseDown(int Index, int Button, int, float, float)
 {
     if (Index < 0 || Index > SpotStore::Newest)
         return;
-    // The spot the label shows: spots that arrived since it was drawn have
-    // moved the slots on, and a spot arriving while the radio is tuned does
-    // too, but neither changes what the click acts on.
-    const ShownSpot spot = shownSpots_[static_cast<size_t>(Index)];
-    if (spot.serial == 0)
-        return;
-    if (Button != 2) {
-        SpotStore& store = SpotStore::instance();
-        if (const int slot = store.slotOf(spot.serial); slot >= 0)
-            store.SpotFrequency[static_cast<size_t>(slot)] = 0;
-        DisplayBandMapLabels();
-        return;
-    }
-    const float frequency = spot.frequency;
-    const QString call = spot.call;
-    const QPointer<LogWindow> self(this);
-    changeRigFrequency(frequency);
-    if (!self)
-        return;
-    txtCall->setFocus();
-    enterSpotCall(call);
-    QWidget* target = QApplication::focusWidget();
-    if (!target || target->window() != this)
-        target = txtCall;
-    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
-    QCoreApplication::postEvent(target,
-                                new QKeyEvent(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier));
+    // The right button leaves the call field as if the operator had typed
+    // the call and pressed Tab.
+    SpotLabelClickSteps steps;
+    steps.logWindow = [this]() -> ActiveLogWindow& { return *this; };
+    steps.redraw = [this] { DisplayBandMapLabels(); };
+    steps.focusBeforeCall = true;
+    steps.tabAfterCall = true;
+    SpotLabelMouseDown(shownSpots_[static_cast<size_t>(Index)], Button, steps);
 }
 
 void LogWindow::lblDXSpot_MouseMove(int Index, int, int, float, float)
