@@ -110,6 +110,18 @@ inline QString callOf(QStringView text)
     return out;
 }
 
+// The call of a spot's call column (cut, cleaned and trimmed): its first
+// word's call characters, letters in capitals.
+inline QString spotCallOf(QStringView column)
+{
+    const qsizetype blank = column.indexOf(u' ');
+    QString out = callOf(blank < 0 ? column : column.left(blank));
+    for (QChar& c : out)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - 0x20);
+    return out;
+}
+
 // What reaches the call field from a spot passes the field's rule for
 // typed keys, character by character.
 inline void requireCallFieldTakes(QStringView call)
@@ -134,7 +146,7 @@ inline void requireSpotAsReceived(const QString& frequency, const QString& call,
     require(received.contains(QStringView(line).left(bodyEnd)));
 
     require(frequency == cutThenClean(line, 16, 9));
-    require(call == callOf(cutThenClean(line, 27, 13)));
+    require(call == spotCallOf(cutThenClean(line, 27, 13)));
     requireCallFieldTakes(call);
     // The record: from the fourth character, blanks trimmed, up to its
     // first line end.

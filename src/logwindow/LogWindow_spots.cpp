@@ -112,14 +112,12 @@ void LogWindow::BandMapSpots(QString& qDXSpotCall, QString& qDXSpotFreq, QString
 {
     // Everything that can refuse the spot is decided before anything
     // changes: the spot is stored and listed whole or not at all.  Its call
-    // is what the call field takes of it, as a click would put it there; a
-    // call of which the field takes nothing makes no spot.
-    const std::optional<double> mhz = spotFrequencyMHz(qDXSpotFreq);
+    // comes as the spot line's reader keeps it, in the call field's
+    // characters and capitals.
+    const std::optional<double> mhz = spotTakenMHz(qDXSpotCall, qDXSpotFreq);
     if (!mhz)
         return;
-    const QString call = txtCall->takenCharacters(qDXSpotCall);
-    if (call.isEmpty())
-        return;
+    const QString call = qDXSpotCall;
     qDXSpotRecord = spotRecordBeforeLineEnd(qDXSpotRecord);
     qDXSpotFreq = spotNumberText(*mhz);
     const QStringList cells = spotListCells(call, qDXSpotFreq, LookupSpotCountry(call),

@@ -65,6 +65,11 @@ QDateTime zeroSpotTime();
 // the MHz value is not finite in single precision.
 std::optional<double> spotFrequencyMHz(const QString& kHzText);
 
+// The frequency in MHz of a spot of `call` on `kHzText`; nullopt when they
+// make no spot: a frequency text that spotFrequencyMHz refuses, or an empty
+// call.
+std::optional<double> spotTakenMHz(const QString& call, const QString& kHzText);
+
 // The value of a plain number text: an optional sign, digits and at most
 // one decimal point, with at least one digit; nullopt for anything else.
 // Too large a value reads as infinite.
