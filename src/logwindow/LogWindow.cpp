@@ -1021,7 +1021,7 @@ void LogWindow::mnuNew_Click()
     // A new log while logged on starts its operating time from now.
     LogOnState& logOn = LogOnState::instance();
     if (NewLogFile() && logOn.LoggedOnFlag == 1)
-        logOn.LogOnTime = clock().now().local;
+        logOn.startPeriod();
     if (!ReloadLog())
         return;
     ShowOperatingTime();

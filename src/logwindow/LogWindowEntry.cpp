@@ -529,7 +529,7 @@ void LogWindow::cmdLogOn_Click()
     LogOnState& s = LogOnState::instance();
     StationSettings& st = StationSettings::instance();
     if (s.LoggedOnFlag == 0) {
-        s.LogOnTime = clock().now().local;
+        s.startPeriod();
         s.LoggedOnFlag = 1;
         cmdLogOn->setText(QStringLiteral("&Log \"Time Off\""));
         showRowMessage(QStringLiteral(" "));
@@ -537,7 +537,7 @@ void LogWindow::cmdLogOn_Click()
         s.LoggedOnFlag = 0;
         cmdLogOn->setText(QStringLiteral("&Log \"Time On\""));
         st.AccumulatedOperatingSeconds = s.OperatingSeconds;
-        showRowMessage(loggedOffMessage(clock().now().local, st.UtcOffsetHours));
+        showRowMessage(loggedOffMessage(clock().now().runLocal, st.UtcOffsetHours));
         WritePrefFile();
     }
     txtCall->setFocus();
@@ -546,14 +546,13 @@ void LogWindow::cmdLogOn_Click()
 void LogWindow::Timer2_Timer()
 {
     const StationSettings& st = StationSettings::instance();
-    const QDateTime local = clock().now().local;
-    lblutctime->setText(utcClockText(local, st.UtcOffsetHours));
-    lblCurTime->setText(localClockText(local));
-    Label16->setText(amPmText(local));
+    const WallTime now = clock().now();
+    lblutctime->setText(utcClockText(now.runLocal, st.UtcOffsetHours));
+    lblCurTime->setText(localClockText(now.local));
+    Label16->setText(amPmText(now.local));
     LogOnState& s = LogOnState::instance();
     if (s.LoggedOnFlag == 1) {
-        s.OperatingSeconds = static_cast<float>(
-            operatingSeconds(st.AccumulatedOperatingSeconds, s.LogOnTime, local));
+        s.OperatingSeconds = static_cast<float>(s.operatingSecondsNow(st.AccumulatedOperatingSeconds));
         lblttrack->setText(operatingTimeText(s.OperatingSeconds));
     }
 }

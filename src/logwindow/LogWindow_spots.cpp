@@ -123,11 +123,9 @@ void LogWindow::BandMapSpots(QString& qDXSpotCall, QString& qDXSpotFreq, QString
     const QStringList cells = spotListCells(call, qDXSpotFreq, LookupSpotCountry(call),
                                             qDXSpotRecord);
 
-    // The local arrival time with the offset of that instant: shown as it
-    // was on the wall clock, aged between instants.
-    const WallTime now = clock().now();
-    const QDateTime arrival = now.utc.toOffsetFromUtc(now.local.offsetFromUtc());
-    SpotStore::instance().addSpot(call, static_cast<float>(*mhz), arrival);
+    // The arrival in the run's local time (its UTC time is that plus the
+    // stored offset, as the log's), aged between instants.
+    SpotStore::instance().addSpot(call, static_cast<float>(*mhz), clock().now().runLocal);
     // Both band maps draw the store as it is when they draw: a burst of
     // spots is drawn once after the event-loop pass that took it in, and
     // ends as drawing after each spot would have left it.

@@ -19,7 +19,7 @@ struct SpotStore {
 
     std::array<QString, Slots> SpotCall;
     std::array<float, Slots> SpotFrequency{}; // MHz; 0: empty or dropped
-    std::array<QDateTime, Slots> SpotTime;    // arrival (local wall time of the clock's instant)
+    std::array<QDateTime, Slots> SpotTime;    // arrival (the run's local time, Clock)
     std::array<QString, Slots> SpotPrefix;
     // Which spot a slot holds: a number of its own given to each spot as it
     // arrives, moving down the slots with it (0: never held a spot).
