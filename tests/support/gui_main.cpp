@@ -1,5 +1,6 @@
 // Test programs run with a QApplication (offscreen) so windows can be made.
 #include "common/TextBoxAccessibility.h"
+#include "support/AccessibilityEvents.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -13,6 +14,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("CarvoniaTests"));
     // As the program does: every text box reads through our own interface.
     zq::installTextBoxAccessibility();
+    // Under the accessibility bus, as with a screen reader running, the
+    // tests start once accessibility is on.
+    zq::test::waitForAccessibility();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
