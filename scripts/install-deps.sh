@@ -18,6 +18,7 @@ with_tests=
 if [ "${1:-}" = --tests ]; then
   with_tests=" --tests"
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
+  packages+=(xvfb dbus-daemon dbus-bin at-spi2-core) # tests/scripts/with_accessibility_bus.sh
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -5,6 +5,7 @@
 #include "common/LogWindowLink.h"
 #include "common/OperatorChoice.h"
 #include "common/ProgramEnd.h"
+#include "common/TextBoxAccessibility.h"
 #include "common/WindowFit.h"
 #include "common/WindowRegistry.h"
 #include "keying/KeyingState.h"
@@ -430,6 +431,8 @@ int runProgram(int argc, char** argv, const std::function<void()>& started)
     QApplication::setOrganizationName(QStringLiteral("Brelvox_Software"));
     QApplication::setApplicationName(QStringLiteral("Carvonia"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Before any window: every text box reads through our own interface.
+    installTextBoxAccessibility();
 
     const QString folder = QDir::currentPath();
     QLockFile lock(lockFilePath(folder));

@@ -94,6 +94,9 @@ LogWindow& LogWindowTest::open(uint8_t outOfState)
 {
     LogWindow& w = start(outOfState);
     QApplication::setActiveWindow(&w);
+    // Asked of the platform too: on an X server with no window manager
+    // (the accessibility tests) no one else gives a window the focus.
+    w.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
     return w;
 }
