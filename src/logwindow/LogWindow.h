@@ -95,7 +95,7 @@ public:
     bool logLoaded() const { return logLoaded_; }
 
     // --- Operations other windows use -------------------------------------
-    void cmdDelete_Click();
+    void cmdDelete_Click() override;
     void Form_KeyDown(int& keyCode, int& shift);
     void Form_KeyPress(int& keyAscii);
     void mnuBand10Ch_Click();
