@@ -77,7 +77,6 @@ public:
 
     // Runs the start sequence once; later calls do nothing.
     void load() override;
-    bool isLoadedWindow() const { return loaded_; }
 
     // The controls the windows below reach (ActiveLogWindow).
     EntryBox& callBox() override { return *txtCall; }
