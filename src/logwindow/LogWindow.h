@@ -77,7 +77,6 @@ public:
 
     // Runs the start sequence once; later calls do nothing.
     void load() override;
-    bool isLoadedWindow() const { return loaded_; }
 
     // The controls the windows below reach (ActiveLogWindow).
     EntryBox& callBox() override { return *txtCall; }
@@ -95,7 +94,7 @@ public:
     bool logLoaded() const { return logLoaded_; }
 
     // --- Operations other windows use -------------------------------------
-    void cmdDelete_Click();
+    void cmdDelete_Click() override;
     void Form_KeyDown(int& keyCode, int& shift);
     void Form_KeyPress(int& keyAscii);
     void mnuBand10Ch_Click();
