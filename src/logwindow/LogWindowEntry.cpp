@@ -77,7 +77,7 @@ void LogWindow::wireCountyLists()
 
 void LogWindow::countyListClicked(const QString& county)
 {
-    txtSec->setText(county);
+    txtSec->fill(county);
     if (variant() == Variant::InState) {
         txtCntry->setText(StationSettings::instance().HomeStateCode);
         txtSec->setFocus();
@@ -197,12 +197,14 @@ void LogWindow::reportFinalDuplicate(const FinalDupeResult& r)
 
 void LogWindow::showFilledExchange(const DupeEntry& entry, bool countyFilled, bool spcFilled)
 {
+    // As the fields take the operator's text: a log written by hand may
+    // hold what no field takes.
     if (countyFilled) {
-        txtSec->setText(entry.county);
+        txtSec->fill(entry.county);
         txtSec->selectAll();
     }
     if (spcFilled) {
-        txtCntry->setText(entry.spc);
+        txtCntry->fill(entry.spc);
         txtCntry->selectAll();
     }
 }

@@ -144,12 +144,12 @@ void LogWindow::wireOperatorKeys()
         };
     }
 
-    // Pasted text meets the same refusals as typed keys: no blank in the
-    // call, only digits in the reports, and in the in-state window no digit
-    // in the exchange fields (typed there, digits go on to the report sent).
+    // Pasted text meets the same refusals as typed keys: only the
+    // characters of a call in the call field, only digits in the reports,
+    // and in the in-state window no digit in the exchange fields (typed
+    // there, digits go on to the report sent).
     const bool inState = variant() == Variant::InState;
-    txtCall->characterFilter = rowCharacters(CallCharacter);
-    txtCall->setCapitals(true); // as its key handler raises typed letters
+    txtCall->setCallRule(); // letters in capitals, as its key handler raises typed ones
     txtRSTR->characterFilter = rowCharacters(DigitKey);
     txtRSTS->characterFilter = rowCharacters(DigitKey);
     txtCntry->characterFilter = rowCharacters(inState ? noDigit : nullptr);
@@ -160,6 +160,14 @@ void LogWindow::wireOperatorKeys()
     // next field; pasted, it is dropped.
     txtCntry->setEndBlanksDropped(true);
     txtSec->setEndBlanksDropped(true);
+    // A paste of which a field takes nothing says so.
+    for (EntryBox* box : {txtCall, txtRSTR, txtCntry, txtSec, txtRSTS, txtPostConTime,
+                          txtPostConDate}) {
+        connect(box, &EntryBox::pasteRefused, this, [this] {
+            prompt().beep();
+            showRowMessage(QStringLiteral("Nothing pasted!"));
+        });
+    }
 
     auto byOperator = [reasons](auto handler) {
         return [reasons, handler] {

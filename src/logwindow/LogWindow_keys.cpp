@@ -135,9 +135,9 @@ private:
         const int pressed = code;
         window_->Form_KeyDown(code, shift);
         bool consumed = pressed != 0 && code == 0;
-        // A paste key is the field's editing command, not a character the
-        // Ctrl handling could consume.
-        if (!consumed && !isPasteKey(ke)) {
+        // A paste key or select all is the field's editing command, not a
+        // character the Ctrl handling could consume.
+        if (!consumed && !isBoxEditingKey(ke)) {
             int ascii = keyPressCode(ke);
             if (ascii != 0) {
                 window_->Form_KeyPress(ascii);

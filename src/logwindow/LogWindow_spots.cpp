@@ -208,11 +208,9 @@ void LogWindow::DisplayBandMapLabels()
 
 void LogWindow::enterSpotCall(const QString& call)
 {
-    // As the field takes typed keys; a call of which it takes nothing
-    // leaves what the operator typed.
-    const QString typed = txtCall->takenAsTyped(call);
-    if (!typed.isEmpty())
-        txtCall->setText(typed);
+    // As the field takes the operator's call; a call of which it takes
+    // nothing leaves what the operator typed.
+    txtCall->fill(call);
 }
 
 void LogWindow::lblDXSpot_MouseDown(int Index, int Button, int, float, float)

@@ -7,7 +7,6 @@
 #include "common/ScreenReader.h"
 #include "common/TwipsLayout.h"
 #include "common/WindowFit.h"
-#include "entry/CallChecks.h"
 #include "entry/EntryChecks.h"
 #include "entry/EntryState.h"
 #include "entry/TypeAhead.h"
@@ -125,9 +124,9 @@ EntryBox* ContactEditDialog::addRow(int row, const char* boxName, const QString&
     box->onKeyPress = [this, box, filter](int& k) { keyPress(*box, filter, k); };
     // Pasted text meets the refusals and the capitals of the box's typed
     // keys.
-    box->setCapitals(filter == KeyFilter::Capitals || filter == KeyFilter::Call);
+    box->setCapitals(filter == KeyFilter::Capitals);
     if (filter == KeyFilter::Call)
-        box->characterFilter = CallCharacter;
+        box->setCallRule();
     else if (filter == KeyFilter::Date)
         box->characterFilter = dateCharacter;
     else if (filter == KeyFilter::Time)
@@ -200,8 +199,8 @@ void ContactEditDialog::keyPress(EntryBox& box, KeyFilter filter, int& k)
         Cap2(k);
         break;
     case KeyFilter::Call:
+        // The box refuses what no call takes.
         Cap2(k);
-        CallCharacter(k);
         break;
     case KeyFilter::County: {
         const CountyTable& t = CountyTable::instance();
