@@ -4,6 +4,7 @@
 // clocks.  The decisions are made in src/entry; this file shows them.
 
 #include "logwindow/LogWindow.h"
+#include "logwindow/EntryRow.h"
 
 #include "common/EntryBox.h"
 #include "common/SortedListBox.h"
@@ -369,8 +370,7 @@ void LogWindow::resetStatusAfterStore()
 
 void LogWindow::emptyEntryRow()
 {
-    for (EntryBox* box : {txtRSTS, txtCntry, txtCall, txtRSTR, txtSec})
-        box->clear();
+    entryRow_->clear();
     for (QLabel* l : {Label19, Label22, Label23})
         l->clear();
     afterRowCleared();

@@ -6,6 +6,7 @@
 
 #include "logwindow/Infrm.h"
 #include "logwindow/LogWindow.h"
+#include "logwindow/EntryRow.h"
 
 #include "common/EntryBox.h"
 #include "common/KeyCodes.h"
@@ -44,7 +45,8 @@ public:
     FocusReasons(QObject* parent, Qt::FocusReason& last) : QObject(parent), last_(last) {}
     bool movedByOperator() const
     {
-        return last_ != Qt::ActiveWindowFocusReason && last_ != Qt::PopupFocusReason;
+        return last_ != Qt::ActiveWindowFocusReason && last_ != Qt::PopupFocusReason
+            && last_ != Qt::MenuBarFocusReason;
     }
 
 protected:
@@ -128,7 +130,7 @@ std::function<void(int&)> rowCharacters(void (*field)(int&))
 void LogWindow::wireOperatorKeys()
 {
     auto* reasons = new FocusReasons(this, entryFocusReason_);
-    for (EntryBox* box : {txtCall, txtRSTR, txtCntry, txtSec, txtRSTS})
+    for (EntryBox* box : entryRow_->contactBoxes())
         box->installEventFilter(reasons);
 
     const std::pair<EntryBox*, void (LogWindow::*)(int&)> handlers[] = {
@@ -195,10 +197,7 @@ void LogWindow::wireOperatorKeys()
 
 bool LogWindow::entryRowEmpty() const
 {
-    for (const EntryBox* box : {txtCall, txtRSTR, txtCntry, txtSec, txtRSTS})
-        if (!box->text().isEmpty())
-            return false;
-    return true;
+    return entryRow_->empty();
 }
 
 void LogWindow::startDuplicateRowKeys()

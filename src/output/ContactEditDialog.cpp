@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QFont>
 #include <QLabel>
 #include <QPalette>
@@ -68,6 +69,9 @@ ContactEditDialog::ContactEditDialog(const QString& name, bool inState) : inStat
     setWindowTitle(QStringLiteral("Edit Contact Entry"));
     setModal(true);
     makeDoneOnly(*this);
+    // Esc is the way out that stores nothing (seen before the Done-only
+    // rule, which swallows it).
+    installEventFilter(this);
 
     const ContactLog& log = ContactLog::instance();
     const float n = ContactListState::instance().EditRecordNumber;
@@ -346,6 +350,15 @@ bool ContactEditDialog::txtEditTime_LostFocus()
 
 bool ContactEditDialog::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == this && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            // The contact stays as it was: nothing of the boxes is stored.
+            event->accept();
+            closeDialog();
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusOut && !movingFocus_ && !closing_ && isVisible()) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         // Another window (a message box) taking the focus is no leaving;
