@@ -289,9 +289,14 @@ int SplitSpotLines(SpotStream& stream, SpotPane& pane, bool listDxOnly,
         ++taken;
         const QString shown = cleanLinkText(line);
         const bool dx = isSpotLine(line);
+        // Text found among the recent spot text is a repeat whatever it
+        // makes (the spot text lies within the pane); otherwise a line that
+        // makes no spot is tested against the whole pane.
+        if (dx && pane.holdsRecentSpot(shown))
+            continue;
         const DXSpotFields f = dx ? parseDXSpotLine(line) : DXSpotFields();
         const bool spot = dx && makesSpot(f);
-        if (spot ? pane.holdsRecentSpot(shown) : pane.holdsRecent(shown))
+        if (!spot && pane.holdsRecent(shown))
             continue;
         if (dx) {
             if (spot)
