@@ -32,11 +32,15 @@ QStringView columns(QStringView line, qsizetype first, qsizetype last)
 namespace {
 // The call of a cleaned call column: its first word, in the call field's
 // characters and capitals.
-QString spotCall(const QString& column)
+QString spotCall(QStringView column)
 {
-    const QString trimmed = trimBlanks(column);
-    const qsizetype blank = trimmed.indexOf(u' ');
-    QString call = callCharacters(blank < 0 ? QStringView(trimmed) : QStringView(trimmed).left(blank));
+    qsizetype start = 0;
+    while (start < column.size() && column[start] == u' ')
+        ++start;
+    qsizetype end = column.indexOf(u' ', start);
+    if (end < 0)
+        end = column.size();
+    QString call = callCharacters(column.mid(start, end - start));
     applyLetterCase(LetterCase::Capitals, call, 0, call.size());
     return call;
 }
@@ -289,9 +293,14 @@ int SplitSpotLines(SpotStream& stream, SpotPane& pane, bool listDxOnly,
         ++taken;
         const QString shown = cleanLinkText(line);
         const bool dx = isSpotLine(line);
+        // Text found among the recent spot text is a repeat whatever it
+        // makes (the spot text lies within the pane); otherwise a line that
+        // makes no spot is tested against the whole pane.
+        if (dx && pane.holdsRecentSpot(shown))
+            continue;
         const DXSpotFields f = dx ? parseDXSpotLine(line) : DXSpotFields();
         const bool spot = dx && makesSpot(f);
-        if (spot ? pane.holdsRecentSpot(shown) : pane.holdsRecent(shown))
+        if (!spot && pane.holdsRecent(shown))
             continue;
         if (dx) {
             if (spot)
