@@ -1,7 +1,9 @@
 #pragma once
-// The poll cycle's tables: what a send phase writes for each rig type, the
-// tick interval of each polling rate, and the mode by sub-band.
+// The poll cycle's tables: what a send phase writes for each rig type and
+// the tick interval of each polling rate.  The mode by sub-band is the band
+// table's (common/BandFrequencyTable.h).
 
+#include "common/BandFrequencyTable.h"
 #include "rig/RigSettings.h"
 
 #include <QByteArray>
@@ -34,10 +36,6 @@ QByteArray pollBytes(const QString& poll, int n, int minChars);
 // The tick interval of a polling rate letter: F 50, M 250, S 1000,
 // R 5000 ms; nullopt for any other letter.
 std::optional<int> pollIntervalMs(const QString& pollRate);
-
-// The mode of the sub-band a frequency lies in (edges excluded); nullopt
-// outside every row.
-std::optional<QString> modeFromSubBand(float mhz);
 
 // The frequency as the dialog shows it: integer digits without leading
 // zeros, a point, five decimals (0.5 -> ".50000").
