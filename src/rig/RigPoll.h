@@ -1,9 +1,8 @@
 #pragma once
-// The poll cycle's tables: what a send phase writes for each rig type and
-// the tick interval of each polling rate.  The mode by sub-band is the band
-// table's (common/BandFrequencyTable.h).
+// The poll cycle's pieces: the query of one send phase, the poll strings
+// read as bytes, the tick interval of each polling rate.  What each rig
+// family sends is its driver's (rig/RigDriver.h).
 
-#include "common/BandFrequencyTable.h"
 #include "rig/RigSettings.h"
 
 #include <QByteArray>
@@ -19,12 +18,6 @@ struct PollQuery {
     bool alternates = false;    // the type alternates frequency and mode queries
     bool dropInputFirst = false; // fixed-position replies: drop stale input first
 };
-
-// The query of one send phase.  `alternateQuery` 0: the frequency query of
-// the alternating types is due, 1: the mode query.  `convertToHex` is the
-// "Convert to Hex" box, honoured for "Other" only.
-PollQuery buildQuery(const QString& rigType, const RigSettings& s, uint8_t alternateQuery,
-                     bool convertToHex);
 
 // The first n pairs of a poll string written as hex pairs at every third
 // character, a last pair cut short read as one hex digit ("3F 41 0" gives
