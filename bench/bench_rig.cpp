@@ -160,14 +160,14 @@ void BM_SendPhase(benchmark::State& state)
 {
     RigFixture fx;
     fx.rig->Command1_Click();
-    fx.rig->tmrGetData->stop();
+    fx.rig->link().tmrGetData->stop();
     for (auto _ : state) {
         state.PauseTiming();
-        fx.rig->AwaitingReply = 0;
+        fx.rig->link().AwaitingReply = 0;
         QCoreApplication::processEvents(); // the fake takes the last query
-        fx.rig->comComm1->discardInput();  // and its answer is dropped
+        fx.rig->link().comComm1->discardInput();  // and its answer is dropped
         state.ResumeTiming();
-        fx.rig->tmrGetData_Timer();
+        fx.rig->link().tmrGetData_Timer();
     }
 }
 BENCHMARK(BM_SendPhase)->Unit(benchmark::kMicrosecond);
@@ -176,15 +176,15 @@ void BM_ReceivePhase(benchmark::State& state)
 {
     RigFixture fx;
     fx.rig->Command1_Click();
-    fx.rig->tmrGetData->stop();
+    fx.rig->link().tmrGetData->stop();
     for (auto _ : state) {
         state.PauseTiming();
-        if (fx.rig->AwaitingReply == 0)
-            fx.rig->tmrGetData_Timer(); // send
+        if (fx.rig->link().AwaitingReply == 0)
+            fx.rig->link().tmrGetData_Timer(); // send
         fx.radio.clearRecord();
         fx.waitForRadio(2);
         state.ResumeTiming();
-        fx.rig->tmrGetData_Timer(); // read, decode, show, hand over
+        fx.rig->link().tmrGetData_Timer(); // read, decode, show, hand over
     }
 }
 BENCHMARK(BM_ReceivePhase)->Unit(benchmark::kMicrosecond);
@@ -201,8 +201,8 @@ void BM_PollStall(benchmark::State& state)
     fx.rig->Command1_Click();
     // The dialog's own timer, with every tick timed: the same ticks at the
     // same interval, driven through a timer that measures each one.
-    const int interval = fx.rig->tmrGetData->interval();
-    fx.rig->tmrGetData->stop();
+    const int interval = fx.rig->link().tmrGetData->interval();
+    fx.rig->link().tmrGetData->stop();
     qint64 worstTick = 0;
     double worstTickCpu = 0;
     auto threadCpuMs = [] {
@@ -216,7 +216,7 @@ void BM_PollStall(benchmark::State& state)
         QElapsedTimer t;
         t.start();
         const double cpu0 = threadCpuMs();
-        fx.rig->tmrGetData_Timer();
+        fx.rig->link().tmrGetData_Timer();
         worstTickCpu = std::max(worstTickCpu, threadCpuMs() - cpu0);
         worstTick = std::max(worstTick, t.nsecsElapsed());
     });

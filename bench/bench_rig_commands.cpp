@@ -53,8 +53,8 @@ struct TuneFixture {
         rig->optComm(2)->setChecked(true);
         rig->show();
         rig->Command1_Click();
-        rig->tmrGetData->setInterval(3600 * 1000);
-        rig->tmrGetData->start();
+        rig->link().tmrGetData->setInterval(3600 * 1000);
+        rig->link().tmrGetData->start();
         test::pumpFor(30);
     }
     ~TuneFixture()

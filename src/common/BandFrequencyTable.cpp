@@ -1,37 +1,53 @@
 #include "common/BandFrequencyTable.h"
 
+#include <array>
+
 namespace zq {
 
-const std::array<BandFrequencyRow, 19>& BandFrequencyTable()
+namespace {
+
+constexpr std::array<BandRow, 19> Rows{{
+    // band   lookup edges        log   band edges      map    all    split   Cabrillo
+    {"160", 1.7999f, 2.0001f, true, 1.8, 2, true, true, 0, " 1800"},
+    {"80", 3.4999f, 4.0001f, true, 3.5, 4, true, true, 3.6, " 3500"},
+    {"40", 6.9999f, 7.3001f, true, 7, 7.3, true, true, 7.125, " 7000"},
+    {"20", 13.9999f, 14.3501f, true, 14, 14.35, true, true, 14.15, "14000"},
+    {"15", 20.9999f, 21.4501f, true, 21, 21.45, true, true, 21.2, "21000"},
+    {"10", 27.9999f, 29.7001f, true, 28, 29.7, true, true, 28.3, "28000"},
+    {"6", 49.9999f, 54.0001f, true, 50, 54, true, true, 50.1, "   50"},
+    {"2", 143.9999f, 148.0001f, false, 144, 148, true, true, 144.1, ""},
+    {"1.25", 218.9999f, 225.0001f, false, 219, 225, true, false, 0, ""},
+    {"440", 419.9999f, 450.0001f, false, 420, 450, true, false, 0, ""},
+    {"902", 901.9999f, 928.0001f, false, 0, 0, false, false, 0, ""},
+    {"1.24", 1239.9999f, 1300.0001f, false, 0, 0, false, false, 0, ""},
+    {"2.3", 2300.0f, 2450.0f, false, 0, 0, false, false, 0, ""},
+    {"3.3", 3300.0f, 3500.0f, false, 0, 0, false, false, 0, ""},
+    {"5.6", 5650.0f, 5925.0f, false, 0, 0, false, false, 0, ""},
+    {"10G", 10000.0f, 10500.0f, false, 0, 0, false, false, 0, ""},
+    {"30", 10.0999f, 10.1501f, false, 10.1, 10.15, false, true, 10.15, ""},
+    {"17", 18.0679f, 18.1681f, false, 18.068, 18.168, false, true, 18.11, ""},
+    {"12", 24.8899f, 24.9901f, false, 24.89, 24.99, false, true, 24.93, ""},
+}};
+
+} // namespace
+
+std::span<const BandRow> BandTable()
 {
-    static const std::array<BandFrequencyRow, 19> rows{{
-        {1.7999f, 2.0001f, "160"},
-        {3.4999f, 4.0001f, "80"},
-        {6.9999f, 7.3001f, "40"},
-        {13.9999f, 14.3501f, "20"},
-        {20.9999f, 21.4501f, "15"},
-        {27.9999f, 29.7001f, "10"},
-        {49.9999f, 54.0001f, "6"},
-        {143.9999f, 148.0001f, "2"},
-        {218.9999f, 225.0001f, "1.25"},
-        {419.9999f, 450.0001f, "440"},
-        {901.9999f, 928.0001f, "902"},
-        {1239.9999f, 1300.0001f, "1.24"},
-        {2300.0f, 2450.0f, "2.3"},
-        {3300.0f, 3500.0f, "3.3"},
-        {5650.0f, 5925.0f, "5.6"},
-        {10000.0f, 10500.0f, "10G"},
-        {10.0999f, 10.1501f, "30"},
-        {18.0679f, 18.1681f, "17"},
-        {24.8899f, 24.9901f, "12"},
-    }};
-    return rows;
+    return Rows;
+}
+
+const BandRow* bandRow(QStringView band)
+{
+    for (const BandRow& row : Rows)
+        if (band == QLatin1String(row.band))
+            return &row;
+    return nullptr;
 }
 
 QString bandForFrequency(float frequencyMHz)
 {
     QString found;
-    for (const auto& row : BandFrequencyTable())
+    for (const BandRow& row : Rows)
         if (row.lower < frequencyMHz && row.upper > frequencyMHz)
             found = QString::fromLatin1(row.band);
     return found;
@@ -40,6 +56,41 @@ QString bandForFrequency(float frequencyMHz)
 bool frequencyInBand(float frequencyMHz)
 {
     return !bandForFrequency(frequencyMHz).isEmpty();
+}
+
+bool frequencyInLogWindowBand(float frequencyMHz)
+{
+    const BandRow* row = bandRow(bandForFrequency(frequencyMHz));
+    return row && row->logWindow;
+}
+
+std::span<const BandRow* const> LogWindowBands()
+{
+    static const std::array<const BandRow*, LogWindowBandCount> bands = [] {
+        std::array<const BandRow*, LogWindowBandCount> out{};
+        size_t n = 0;
+        for (const BandRow& row : Rows)
+            if (row.logWindow && n < out.size())
+                out[n++] = &row;
+        return out;
+    }();
+    return bands;
+}
+
+std::optional<QString> modeFromSubBand(float mhz)
+{
+    for (const BandRow& row : Rows) {
+        if (row.split == 0)
+            continue;
+        const float low = static_cast<float>(row.low);
+        const float split = static_cast<float>(row.split);
+        const float high = static_cast<float>(row.high);
+        if (mhz > low && mhz < split)
+            return QStringLiteral("CW");
+        if (mhz > split && mhz < high)
+            return QStringLiteral("PH");
+    }
+    return std::nullopt;
 }
 
 } // namespace zq

@@ -1,24 +1,43 @@
 #pragma once
-// The frequency-to-band table: which band a frequency in MHz lies in.  The
-// log window takes the band of the next contact from it, and the rig's poll
-// cycle takes a decoded frequency only when a band of it holds that
-// frequency; both ask the functions below.
+// The band table: every fact the program knows about a band, one row per
+// band.  Its users read it here and keep no copy of their own:
+//  - the frequency-to-band lookup (the log window's band of the next
+//    contact, the rig link's check of a decoded frequency), by the rows'
+//    lookup edges, tested in table order;
+//  - the seven bands the log window operates (menu item and handler), in
+//    the order of its band ring;
+//  - the log window's band map and the band map window, by the band's
+//    edges;
+//  - the mode by sub-band, by the CW/phone split;
+//  - the Cabrillo file's frequency field.
 
 #include <QString>
-#include <array>
+#include <QStringView>
+#include <optional>
+#include <span>
 
 namespace zq {
 
-struct BandFrequencyRow {
-    float lower; // MHz, exclusive
-    float upper; // MHz, exclusive
-    const char* band;
+struct BandRow {
+    const char* band;  // the band code
+    float lower;       // MHz, lookup edges, both exclusive
+    float upper;
+    bool logWindow;    // the log window has the band (menu item and handler)
+    double low;        // the band's edges in MHz (band maps, sub-bands); 0 when none
+    double high;
+    bool bandMap;      // the log window's band map draws it
+    bool allBands;     // the band map window draws it
+    double split;      // CW below, phone above; `high` when all CW, 0 when no sub-bands
+    const char* cabrillo; // the Cabrillo frequency field, "" when none
 };
 
-// The rows in the order they are tested; they do not overlap.  The 10 GHz
-// row carries its own code, so a microwave frequency is never taken for the
-// 10-metre band.
-const std::array<BandFrequencyRow, 19>& BandFrequencyTable();
+// The rows in the order the lookup tests them; they do not overlap.  The
+// 10 GHz row carries its own code, so a microwave frequency is never taken
+// for the 10-metre band.
+std::span<const BandRow> BandTable();
+
+// The row of a band code (exact text), or nullptr.
+const BandRow* bandRow(QStringView band);
 
 // The band code of a frequency in MHz (compared in single precision, both
 // bounds exclusive), or "" when no row holds it.
@@ -27,5 +46,18 @@ QString bandForFrequency(float frequencyMHz);
 // True when a band of the table holds the frequency.  0 (no frequency),
 // negative values, NaN and frequencies between the bands lie in none.
 bool frequencyInBand(float frequencyMHz);
+
+// True when the frequency lies in a band the log window has: only such a
+// frequency can be stored with a contact's band.
+bool frequencyInLogWindowBand(float frequencyMHz);
+
+// The log window's bands (menu item and handler), in ring order: "160",
+// "80", "40", "20", "15", "10", "6".
+constexpr int LogWindowBandCount = 7;
+std::span<const BandRow* const> LogWindowBands();
+
+// The mode of the sub-band a frequency lies in ("CW" or "PH", edges
+// excluded, compared in single precision); nullopt outside every sub-band.
+std::optional<QString> modeFromSubBand(float mhz);
 
 } // namespace zq

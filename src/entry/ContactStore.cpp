@@ -1,5 +1,7 @@
 #include "entry/ContactStore.h"
 
+#include "common/BandFrequencyTable.h"
+
 #include "entry/ContactIndex.h"
 #include "entry/EntryState.h"
 #include "entry/LogTimes.h"
@@ -30,8 +32,19 @@ ContactRecord makeContactRecord(const NewContact& c)
     }
     r.LogMode = st.CurrentMode;
     r.LogBand = st.CurrentBand;
-    r.LogFrequency = EntryState::instance().CurrentFrequencyText;
+    r.LogFrequency = frequencyTextOnBand(EntryState::instance().CurrentFrequencyText, r.LogBand);
     return r;
+}
+
+QString frequencyTextOnBand(const QString& frequencyText, const QString& band)
+{
+    if (frequencyText.isEmpty())
+        return frequencyText;
+    bool ok = false;
+    const float mhz = frequencyText.toFloat(&ok);
+    if (ok && sameText(bandForFrequency(mhz), band))
+        return frequencyText;
+    return QString();
 }
 
 int contactPoints(const QString& mode)

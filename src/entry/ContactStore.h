@@ -24,9 +24,16 @@ struct NewContact {
 // The record of a new contact.  Date and time: the local wall time now
 // (from zq::clock()) plus UtcOffsetHours x 60 minutes, "yyyy/mm/dd" and
 // "hh:mm:ss", or the post-contest texts.  Mode, band and frequency from
-// CurrentMode, CurrentBand and CurrentFrequencyText; every other field
-// empty, field 16 zero.
+// CurrentMode, CurrentBand and CurrentFrequencyText (emptied when it lies
+// outside the band, see frequencyTextOnBand); every other field empty,
+// field 16 zero.
 ContactRecord makeContactRecord(const NewContact& c);
+
+// The frequency text a contact on `band` may carry: the text when the
+// frequency it shows lies in that band (compared without regard to case),
+// else empty.  A contact never stores a frequency outside its band (the
+// band chosen from the menu while the radio reported another).
+QString frequencyTextOnBand(const QString& frequencyText, const QString& band);
 
 // 2 points for a phone ("PH", any case) contact, 3 for every other mode.
 int contactPoints(const QString& mode);

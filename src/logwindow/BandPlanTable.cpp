@@ -6,7 +6,12 @@ namespace zq {
 
 const std::array<const char*, 7>& OperatingBands()
 {
-    static const std::array<const char*, 7> bands{"160", "80", "40", "20", "15", "10", "6"};
+    static const std::array<const char*, 7> bands = [] {
+        std::array<const char*, 7> out{};
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = LogWindowBands()[i]->band;
+        return out;
+    }();
     return bands;
 }
 

@@ -62,6 +62,12 @@ namespace zq {
 
 namespace {
 
+// The code of the operating band i of the band ring (the band table's).
+QString bandCode(int i)
+{
+    return QLatin1String(OperatingBands()[static_cast<size_t>(i)]);
+}
+
 const QString kTitle = QStringLiteral("Brelvox's ZQ State QSO Party Contest Log 2.1");
 constexpr double kDesignWidth = 9600.0;
 
@@ -300,7 +306,7 @@ void LogWindow::buildSharedControls()
     Label12 = makeLabel("Label12", QStringLiteral("Operating Time"), 4150, cap, 1300, h);
     lblttrack = makeLabel("lblttrack", QStringLiteral("00:00:00"), 4150, val, 1300, 300);
     Label21 = makeLabel("Label21", QStringLiteral("Band"), 5500, cap, 550, h);
-    Label24 = makeClickLabel("Label24", QStringLiteral("160"), 5500, val, 550, 300);
+    Label24 = makeClickLabel("Label24", bandCode(0), 5500, val, 550, 300);
     connect(Label24, &ClickLabel::clicked, this, [this] { Label24_Click(); });
     lblBandSwitch = makeLabel("lblBandSwitch", QStringLiteral("Mode"), 6100, cap, 600, h);
     Label30 = makeClickLabel("Label30", QStringLiteral("CW"), 6100, val, 600, 300);
@@ -493,19 +499,19 @@ void LogWindow::buildMenus()
                               &LogWindow::mnuPostContest_Click, true);
 
     mnuBandChange = topMenu("mnuBandChange", QStringLiteral("&Band"));
-    mnuBand160Ch = menuItem(mnuBandChange, "mnuBand160Ch", QStringLiteral("160"),
+    mnuBand160Ch = menuItem(mnuBandChange, "mnuBand160Ch", bandCode(0),
                             &LogWindow::mnuBand160Ch_Click, true);
-    mnuBand80Ch = menuItem(mnuBandChange, "mnuBand80Ch", QStringLiteral("80"),
+    mnuBand80Ch = menuItem(mnuBandChange, "mnuBand80Ch", bandCode(1),
                            &LogWindow::mnuBand80Ch_Click, true);
-    mnuBand40Ch = menuItem(mnuBandChange, "mnuBand40Ch", QStringLiteral("40"),
+    mnuBand40Ch = menuItem(mnuBandChange, "mnuBand40Ch", bandCode(2),
                            &LogWindow::mnuBand40Ch_Click, true);
-    mnuBand20Ch = menuItem(mnuBandChange, "mnuBand20Ch", QStringLiteral("20"),
+    mnuBand20Ch = menuItem(mnuBandChange, "mnuBand20Ch", bandCode(3),
                            &LogWindow::mnuBand20Ch_Click, true);
-    mnuBand15Ch = menuItem(mnuBandChange, "mnuBand15Ch", QStringLiteral("15"),
+    mnuBand15Ch = menuItem(mnuBandChange, "mnuBand15Ch", bandCode(4),
                            &LogWindow::mnuBand15Ch_Click, true);
-    mnuBand10Ch = menuItem(mnuBandChange, "mnuBand10Ch", QStringLiteral("10"),
+    mnuBand10Ch = menuItem(mnuBandChange, "mnuBand10Ch", bandCode(5),
                            &LogWindow::mnuBand10Ch_Click, true);
-    mnuBand6Ch = menuItem(mnuBandChange, "mnuBand6Ch", QStringLiteral("6"),
+    mnuBand6Ch = menuItem(mnuBandChange, "mnuBand6Ch", bandCode(6),
                           &LogWindow::mnuBand6Ch_Click, true);
     mnuBandChange->addSeparator();
     mnuPrivileges = menuItem(mnuBandChange, "mnuPrivileges", QStringLiteral("&Privileges"),
@@ -760,13 +766,13 @@ void LogWindow::selectBand(const QString& band, QAction* item)
     ReloadLog();
 }
 
-void LogWindow::mnuBand160Ch_Click() { selectBand(QStringLiteral("160"), mnuBand160Ch); }
-void LogWindow::mnuBand80Ch_Click() { selectBand(QStringLiteral("80"), mnuBand80Ch); }
-void LogWindow::mnuBand40Ch_Click() { selectBand(QStringLiteral("40"), mnuBand40Ch); }
-void LogWindow::mnuBand20Ch_Click() { selectBand(QStringLiteral("20"), mnuBand20Ch); }
-void LogWindow::mnuBand15Ch_Click() { selectBand(QStringLiteral("15"), mnuBand15Ch); }
-void LogWindow::mnuBand10Ch_Click() { selectBand(QStringLiteral("10"), mnuBand10Ch); }
-void LogWindow::mnuBand6Ch_Click() { selectBand(QStringLiteral("6"), mnuBand6Ch); }
+void LogWindow::mnuBand160Ch_Click() { selectBand(bandCode(0), mnuBand160Ch); }
+void LogWindow::mnuBand80Ch_Click() { selectBand(bandCode(1), mnuBand80Ch); }
+void LogWindow::mnuBand40Ch_Click() { selectBand(bandCode(2), mnuBand40Ch); }
+void LogWindow::mnuBand20Ch_Click() { selectBand(bandCode(3), mnuBand20Ch); }
+void LogWindow::mnuBand15Ch_Click() { selectBand(bandCode(4), mnuBand15Ch); }
+void LogWindow::mnuBand10Ch_Click() { selectBand(bandCode(5), mnuBand10Ch); }
+void LogWindow::mnuBand6Ch_Click() { selectBand(bandCode(6), mnuBand6Ch); }
 
 void LogWindow::runBandHandler(int i)
 {
@@ -818,14 +824,17 @@ void LogWindow::Label30_Click()
 
 void LogWindow::BandFreqConversion(float& frequencyValue)
 {
+    // A frequency on no band of this window (between the bands, 2 m, 30 m,
+    // microwaves, 0) could only be logged with a band it does not lie in:
+    // band and frequency stay as they are.
     const QString found = bandForFrequency(frequencyValue);
-    if (!found.isEmpty() && !sameText(found, StationSettings::instance().CurrentBand)) {
-        const int i = operatingBandIndex(found);
-        if (i >= 0) {
-            runBandHandler(i);
-            if (programEnded())
-                return;
-        }
+    const int i = operatingBandIndex(found);
+    if (i < 0)
+        return;
+    if (!sameText(found, StationSettings::instance().CurrentBand)) {
+        runBandHandler(i);
+        if (programEnded())
+            return;
     }
     EntryState::instance().CurrentFrequencyText = formatFrequencyText(frequencyValue);
 }

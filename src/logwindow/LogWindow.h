@@ -119,7 +119,8 @@ public:
     void DisplayBandMapLabels() override;
     // The rig's frequency in MHz: selects the band it lies in (when that is
     // an operating band other than the current one) and sets the frequency
-    // text of the next contact.
+    // text of the next contact.  A frequency on no operating band changes
+    // neither.
     void BandFreqConversion(float& frequencyValue) override;
     // The rig's mode: "PH" or "CW" selects that mode when it differs from
     // the current one; anything else does nothing.

@@ -1,5 +1,7 @@
 #include "output/CabrilloFile.h"
 
+#include "common/BandFrequencyTable.h"
+
 #include <QDate>
 
 #include <algorithm>
@@ -137,19 +139,8 @@ QString cabrilloTime(const QString& logTime)
 
 QString cabrilloFrequency(const QString& logBand)
 {
-    static const struct {
-        QLatin1String band;
-        QLatin1String frequency;
-    } kTable[] = {
-        {QLatin1String("160"), QLatin1String(" 1800")}, {QLatin1String("80"), QLatin1String(" 3500")},
-        {QLatin1String("40"), QLatin1String(" 7000")},  {QLatin1String("20"), QLatin1String("14000")},
-        {QLatin1String("15"), QLatin1String("21000")},  {QLatin1String("10"), QLatin1String("28000")},
-        {QLatin1String("6"), QLatin1String("   50")},
-    };
-    for (const auto& row : kTable)
-        if (logBand == row.band)
-            return row.frequency;
-    return QString();
+    const BandRow* row = bandRow(logBand);
+    return row ? QString::fromLatin1(row->cabrillo) : QString();
 }
 
 QString cabrilloQsoLine(const ContactRecord& c, const CabrilloStation& station)

@@ -1,5 +1,6 @@
 #include "output/EditChecks.h"
 
+#include "common/BandFrequencyTable.h"
 #include "entry/EntryChecks.h"
 #include "entry/TextCompare.h"
 #include "logstore/SectionTable.h"
@@ -10,11 +11,8 @@ namespace zq {
 
 bool isEditBand(const QString& band)
 {
-    static const QString bands[] = {QStringLiteral("160"), QStringLiteral("80"),
-                                    QStringLiteral("40"),  QStringLiteral("20"),
-                                    QStringLiteral("15"),  QStringLiteral("10"),
-                                    QStringLiteral("6")};
-    return std::find(std::begin(bands), std::end(bands), band) != std::end(bands);
+    const BandRow* row = bandRow(band);
+    return row && row->logWindow;
 }
 
 bool isEditMode(const QString& mode)

@@ -16,7 +16,6 @@
 #include "platform/SafeFile.h"
 #include "platform/SerialPort.h"
 #include "rig/RigConversions.h"
-#include "rig/RigDecoders.h"
 #include "rig/RigPoll.h"
 #include "rig/frmFrequencyTest.h"
 
@@ -34,7 +33,6 @@ namespace zq {
 
 namespace {
 
-const QString kPegasus = QStringLiteral("Ten Tec Pegasus");
 const QString kNoResponse = QStringLiteral("No Response");
 
 // The file is a few hundred bytes; the bound keeps a stray file from
@@ -93,15 +91,13 @@ RigControlfrm::RigControlfrm()
     setObjectName(QStringLiteral("RigControlfrm"));
     setWindowTitle(QStringLiteral(" Rig Interface Setup"));
     makeDoneOnly(*this);
-    comComm1 = new SerialPort(this);
-    comComm1->setObjectName(QStringLiteral("comComm1"));
-    // A rig whose port went away (a USB adapter pulled) shows as after End
-    // Test: no polling, no readings.
-    connect(comComm1, &SerialPort::lost, this, [this] { Command2_Click(); });
-    tmrGetData = new QTimer(this);
-    tmrGetData->setObjectName(QStringLiteral("tmrGetData"));
-    tmrGetData->setInterval(1000);
-    connect(tmrGetData, &QTimer::timeout, this, [this] { tmrGetData_Timer(); });
+    link_ = new RigLink(RigSettings, this);
+    link_->setOptionsSource([this] {
+        return RigPollOptions{chkConvToHex->checkState() == Qt::Checked, OptFreq->isChecked(),
+                              chkFrequency->checkState() == Qt::Checked, !OptDont->isChecked()};
+    });
+    connect(link_, &RigLink::polled, this, [this](const RigPollReport& r) { showPoll(r); });
+    connect(link_, &RigLink::failed, this, [this](RigFailure f) { onLinkFailure(f); });
     stepTimer_ = new QTimer(this);
     stepTimer_->setSingleShot(true);
     stepTimer_->setTimerType(Qt::PreciseTimer);
@@ -313,7 +309,7 @@ void RigControlfrm::Form_Load()
     LoadRigSettings();
     LoadingRigSettings = 0;
     LoadBandPlan();
-    KenwoodVfo = 10;
+    link_->KenwoodVfo = 10;
 }
 
 // ---------------------------------------------------------------------------
@@ -531,15 +527,15 @@ void RigControlfrm::Command1_Click()
         lblFreq->setText(kNoResponse);
         Command2->setEnabled(true);
         Label2->show();
-        RigMode.clear();
+        link_->RigMode.clear();
     }
     captureSettings();
     if (isNoRig(t))
         return;
-    if (t != kPegasus)
+    if (link_->takeDriver(t).usesPort())
         OpenRigPort();
-    if (comComm1->isOpen() || t == kPegasus) {
-        tmrGetData_Timer();
+    if (link_->isOpen() || !link_->driver(t).usesPort()) {
+        link_->tmrGetData_Timer();
         StartPolling();
     } else {
         Command2->setEnabled(false);
@@ -549,36 +545,25 @@ void RigControlfrm::Command1_Click()
 
 void RigControlfrm::OpenRigPort()
 {
-    const QString t = RigType();
-    comComm1->close();
-    comComm1->setCommPort(RigSettings.PortNumber);
-    if (t == QLatin1String("Ten Tec Fnt Pnl") || t == QLatin1String("Ten Tec Orion"))
-        comComm1->setHandshaking(Handshaking::Rts); // and so for the rest of the run
-    bool ok = comComm1->setSettings(RigSettings.PortSettings);
-    if (ok) {
-        comComm1->setDTREnable(false);
-        comComm1->setRTSEnable(false);
-        ok = comComm1->open();
-    }
-    if (ok) {
-        if (RigSettings.PowerLine == QLatin1String("R"))
-            comComm1->setRTSEnable(true);
-        else if (RigSettings.PowerLine == QLatin1String("D"))
-            comComm1->setDTREnable(true);
-        if (isYaesuFiveByte(t))
-            ok = comComm1->output(QByteArray(5, '\0'));
-        if (ok && t == QLatin1String("Ten Tec Orion"))
-            ok = comComm1->output("X\r");
-    }
-    if (ok)
+    // A failure is reported by the link's signal (onLinkFailure).
+    link_->open(RigType());
+}
+
+void RigControlfrm::onLinkFailure(RigFailure failure)
+{
+    if (failure == RigFailure::Lost) {
+        // A rig whose port went away (a USB adapter pulled) shows as after
+        // End Test: no polling, no readings.
+        Command2_Click();
         return;
+    }
     prompt().beep();
     prompt().message(
         withPortPermission(
             QStringLiteral("The comm port that you selected for rig interface is either in use, "
                            "invalid or the settings that you have selected are invalid.  Please "
                            "select another combination or choose None for your rig selection."),
-            comComm1->permissionText()),
+            link_->comComm1->permissionText()),
         QStringLiteral("Invalid Comm Settings."), MsgButtons::Ok, MsgIcon::Information);
     if (!isVisible())
         showModal(*this);
@@ -586,9 +571,7 @@ void RigControlfrm::OpenRigPort()
 
 void RigControlfrm::StartPolling()
 {
-    if (const std::optional<int> ms = pollIntervalMs(RigSettings.PollRate))
-        tmrGetData->setInterval(*ms);
-    tmrGetData->start();
+    link_->StartPolling();
 }
 
 void RigControlfrm::Command2_Click()
@@ -596,10 +579,10 @@ void RigControlfrm::Command2_Click()
     lblMode->setText(QString());
     lblFreq->setText(QString());
     lblUnProcess->setText(QString());
-    tmrGetData->stop();
+    link_->stopPolling();
     Label2->hide();
     Command2->setEnabled(false);
-    comComm1->close();
+    link_->close();
 }
 
 void RigControlfrm::cmdDone_Click()
@@ -614,7 +597,7 @@ void RigControlfrm::cmdDone_Click()
 
 void RigControlfrm::Command3_Click()
 {
-    if (tmrGetData->isActive()) {
+    if (link_->polling()) {
         showModal(DefaultInstance<frmFrequencyTest>());
         WindowRegistry::unload<frmFrequencyTest>();
         return;
@@ -636,7 +619,7 @@ void RigControlfrm::Command4_Click()
 void RigControlfrm::OptRig_Click()
 {
     lblMode->setText(kNoResponse);
-    RigMode.clear();
+    link_->RigMode.clear();
 }
 
 void RigControlfrm::OptFreq_Click()
@@ -650,102 +633,23 @@ void RigControlfrm::OptDont_Click()
 }
 
 // ---------------------------------------------------------------------------
-// The poll cycle
+// What the link reports
 
-void RigControlfrm::tmrGetData_Timer()
+void RigControlfrm::showPoll(const RigPollReport& r)
 {
-    // A tick that arrives while one is still running (a message box of the
-    // log window's band change runs its own event loop) waits for the next.
-    if (inTick_)
+    if (!isVisible())
         return;
-    inTick_ = true;
-    if (AwaitingReply == 0)
-        sendPhase();
-    else
-        receivePhase();
-    inTick_ = false;
-}
-
-void RigControlfrm::sendPhase()
-{
-    const QString t = RigType();
-    if (t != kPegasus && !comComm1->isOpen())
-        return; // a failed phase: the next tick tries again
-    if (comComm1->outBufferCount() == 0) {
-        const PollQuery q = buildQuery(t, RigSettings, AlternateQuery,
-                                       chkConvToHex->checkState() == Qt::Checked);
-        if (q.dropInputFirst)
-            comComm1->discardInput();
-        for (const QByteArray& w : q.writes) {
-            if (!comComm1->output(w))
-                return;
-        }
-        if (q.alternates)
-            AlternateQuery = AlternateQuery == 0 ? 1 : 0;
-    }
-    AwaitingReply = 1;
-    RigReply.clear();
-}
-
-void RigControlfrm::receivePhase()
-{
-    const QString t = RigType();
-    if (t != kPegasus) {
-        if (!comComm1->isOpen())
-            return; // a failed phase: the next tick reads again
-        RigReply = comComm1->input();
-        if (RigReply.size() > MaxReply)
-            RigReply = RigReply.right(MaxReply);
-    }
-    if (t == kPegasus || !RigReply.isEmpty()) {
-        // A frequency in no band is a garbled reply and gives nothing, as
-        // a reply the decoder cannot read does.
-        const RigReading r = readingWithinBands(
-            t == kPegasus ? ReadPegasusFile()
-                          : decodeReply(t, RigReply, AlternateQuery == 1, RigSettings.FreqPoll,
-                                        RigSettings.ModePoll));
-        if (r.frequency)
-            RigFrequency = *r.frequency;
-        if (r.mode)
-            RigMode = *r.mode;
-        if (r.vfo)
-            KenwoodVfo = *r.vfo;
-        if (OptFreq->isChecked())
-            ModeFromSubBand();
-        if (isVisible()) {
-            if (RigFrequency > 0)
-                lblFreq->setText(formatRigFrequency(RigFrequency));
-            lblMode->setText(RigMode);
-            lblUnProcess->setText(ChkConvHex->checkState() == Qt::Checked
-                                      ? BytesToSpacedHex(RigReply)
-                                      : QString::fromLatin1(RigReply));
-        }
-        // No frequency is known until a reply gave one: a contact never
-        // gets 0 as its frequency.
-        if (chkFrequency->checkState() == Qt::Checked && RigFrequency > 0)
-            DefaultInstance<Form1>().BandFreqConversion(RigFrequency);
-        if (!OptDont->isChecked())
-            DefaultInstance<Form1>().ModeSelection(RigMode);
-    }
-    RigReply.clear();
-    AwaitingReply = 0;
-}
-
-void RigControlfrm::ModeFromSubBand()
-{
-    if (const std::optional<QString> m = modeFromSubBand(RigFrequency))
-        RigMode = *m;
+    if (r.frequency > 0)
+        lblFreq->setText(formatRigFrequency(r.frequency));
+    lblMode->setText(r.mode);
+    lblUnProcess->setText(ChkConvHex->checkState() == Qt::Checked ? BytesToSpacedHex(r.reply)
+                                                                  : QString::fromLatin1(r.reply));
 }
 
 void RigControlfrm::onUnload()
 {
     cancelCommands();
-    if (isYaesuFiveByte(RigType()) && tmrGetData->isActive()) {
-        if (comComm1->output(QByteArray("\0\0\0\0\x80", 5)))
-            comComm1->drain(CloseDrainMs);
-    }
-    tmrGetData->stop();
-    comComm1->close();
+    link_->shutDown();
 }
 
 } // namespace zq

@@ -1,19 +1,15 @@
 #pragma once
 // The rig interface " Rig Interface Setup": the operator chooses the radio
 // type and its serial settings, starts and ends a test, and keeps the
-// settings with Done.  The window owns the radio's serial port and the poll
-// timer; polling goes on while it is hidden.  It is left with Done only
-// (no close button, Esc does nothing).
-//
-// The poll cycle takes two ticks: a send phase writes the type's query,
-// the next tick reads what arrived, decodes it and hands frequency and
-// mode to the active log window through Form1.  A reply whose frequency
-// lies in no band is garbled and gives nothing, as an unreadable one does.
-// Nothing in a tick waits.
+// settings with Done.  The radio's port and its poll cycle belong to the
+// rig link (rig/RigLink.h), which the window starts and ends and whose
+// readings it shows; polling goes on while it is hidden.  It is left with
+// Done only (no close button, Esc does nothing).
 
 #include "common/WindowRegistry.h"
 #include "common/ControlArray.h"
 #include "rig/BandPlan.h"
+#include "rig/RigLink.h"
 #include "rig/RigSettings.h"
 
 #include <QByteArray>
@@ -36,7 +32,6 @@ namespace zq {
 
 class EntryBox;
 class LineControl;
-class SerialPort;
 
 class RigControlfrm : public QDialog, public UnloadStep, public LoadStep {
     Q_OBJECT
@@ -90,23 +85,12 @@ public:
     QLabel *Label8 = nullptr, *Label11 = nullptr, *Label12 = nullptr;
     LineControl* Line1 = nullptr;
 
-    QTimer* tmrGetData = nullptr; // the poll tick; running means "polling"
-    SerialPort* comComm1 = nullptr;
-
     // --- State ------------------------------------------------------------
     ::zq::RigSettings RigSettings;
     uint8_t LoadingRigSettings = 0;
-    float RigFrequency = 0; // MHz, 0 until a reply gave one in a band of the band table
-    QString RigMode;
-    QByteArray RigReply;    // the reply of the receive phase, at most MaxReply bytes
-    uint8_t AwaitingReply = 0;
-    uint8_t AlternateQuery = 0;
-    uint8_t KenwoodVfo = 10;
 
-    // What one receive phase keeps of the radio's reply.
-    static constexpr qsizetype MaxReply = 4096;
-    // How long unloading lets a closing command leave before the port closes.
-    static constexpr int CloseDrainMs = 500;
+    // The radio's port, its poll timer tmrGetData and the poll cycle.
+    RigLink& link() { return *link_; }
 
     // --- Procedures --------------------------------------------------------
     // Test: captures the settings, opens the port and starts polling.
@@ -132,8 +116,6 @@ public:
     bool SaveRigSettings();
     void OpenRigPort();
     void StartPolling();
-    void tmrGetData_Timer();
-    void ModeFromSubBand();
 
     // Tunes the radio to `qChangeFreq` MHz after setting the band plan's
     // mode; does nothing while polling is off.  The command goes out as a
@@ -160,8 +142,8 @@ private:
     void buildControls();
     void Form_Load() override;
     void captureSettings();
-    void sendPhase();
-    void receivePhase();
+    void showPoll(const RigPollReport& report);
+    void onLinkFailure(RigFailure failure);
     void selectByText(const QList<QPair<QRadioButton*, QString>>& group, const QString& text);
     QList<QPair<QRadioButton*, QString>> baudButtons() const;
     QList<QPair<QRadioButton*, QString>> parityButtons() const;
@@ -170,7 +152,7 @@ private:
     QList<QPair<QRadioButton*, QString>> powerButtons() const;
     QList<QPair<QRadioButton*, QString>> pollButtons() const;
 
-    bool inTick_ = false;
+    RigLink* link_ = nullptr;
 
     // --- The timed command sequence ----------------------------------------
     // One step of a command: a pause, one pass of pending events, a wait for
@@ -190,7 +172,6 @@ private:
     void runCommandSteps();
     void cancelCommands();
     void WritePegasusFile(float frequency);
-    QString portFailure() const;
 
     std::deque<CommandStep> commandSteps_;
     QTimer* stepTimer_ = nullptr;

@@ -36,15 +36,6 @@ long long elapsedUs(SteadyClock::time_point since)
 
 } // namespace
 
-QString RigControlfrm::portFailure() const
-{
-    if (!comComm1->isOpen())
-        return QStringLiteral("The rig's serial port is not open.");
-    const QString e = comComm1->errorString();
-    return e.isEmpty() ? QStringLiteral("The command could not be written to the rig's serial port.")
-                       : e;
-}
-
 void RigControlfrm::LoadBandPlan()
 {
     // A missing or damaged file leaves the rows read so far (none when the
@@ -54,13 +45,13 @@ void RigControlfrm::LoadBandPlan()
 
 void RigControlfrm::ChangeFrequency(float qChangeFreq)
 {
-    if (!tmrGetData->isActive())
+    if (!link_->tmrGetData->isActive())
         return;
     const float f = qChangeFreq; // the caller's value is never changed
     if (!std::isfinite(f) || !(f > 0))
         return;
     const QString t = RigType();
-    RigCommandContext ctx{t, txtFreq->text(), txtMode->text(), RigSettings.FreqPoll, KenwoodVfo};
+    RigCommandContext ctx{t, txtFreq->text(), txtMode->text(), RigSettings.FreqPoll, link_->KenwoodVfo};
     const RigCommand command = buildFrequencyCommand(ctx, f);
     if (!command.ok()) {
         // Nothing of this change is sent; polling goes on.
@@ -69,16 +60,16 @@ void RigControlfrm::ChangeFrequency(float qChangeFreq)
         return;
     }
 
-    tmrGetData->stop();
+    link_->tmrGetData->stop();
     if (t != kPegasus) {
-        if (!comComm1->isOpen()) {
-            prompt().message(portFailure(), QStringLiteral("Error Changing Frequency"),
+        if (!link_->comComm1->isOpen()) {
+            prompt().message(link_->portFailure(), QStringLiteral("Error Changing Frequency"),
                              MsgButtons::Ok, MsgIcon::Critical);
             return; // polling stays off until the next Test
         }
-        comComm1->discardInput();
+        link_->comComm1->discardInput();
     }
-    RigReply.clear();
+    link_->RigReply.clear();
 
     const bool idle = commandSteps_.empty();
     queueModeCommand(++lastJob_, t, f, QString());
@@ -97,9 +88,9 @@ void RigControlfrm::ChangeFrequency(float qChangeFreq)
         }
         if (command.form == CommandForm::None || command.bytes.isEmpty())
             return true;
-        if (comComm1->output(command.bytes))
+        if (link_->comComm1->output(command.bytes))
             return true;
-        prompt().message(portFailure(), QStringLiteral("Error Changing Frequency"), MsgButtons::Ok,
+        prompt().message(link_->portFailure(), QStringLiteral("Error Changing Frequency"), MsgButtons::Ok,
                          MsgIcon::Critical);
         return false; // polling stays off until the next Test
     });
@@ -107,8 +98,8 @@ void RigControlfrm::ChangeFrequency(float qChangeFreq)
     queueAction(job, [this, t] {
         // The poll cycle goes on in the phase it was in, unless the test
         // was ended meanwhile.
-        if (Command2->isEnabled() && (t == kPegasus || comComm1->isOpen()))
-            tmrGetData->start();
+        if (Command2->isEnabled() && (t == kPegasus || link_->comComm1->isOpen()))
+            link_->tmrGetData->start();
         return true;
     });
     if (idle)
@@ -138,12 +129,12 @@ void RigControlfrm::queueModeCommand(int job, const QString& rigType, float freq
     DelayMilliseconds(job, ModeCommandPauseMs);
     queueAction(job, [this, rigType, mode] {
         const RigCommandContext ctx{rigType, txtFreq->text(), txtMode->text(),
-                                    RigSettings.FreqPoll, KenwoodVfo};
+                                    RigSettings.FreqPoll, link_->KenwoodVfo};
         const RigCommand command = buildModeCommand(ctx, mode);
         QString error = command.error;
         if (error.isEmpty() && command.form != CommandForm::None && !command.bytes.isEmpty()
-            && !comComm1->output(command.bytes))
-            error = portFailure();
+            && !link_->comComm1->output(command.bytes))
+            error = link_->portFailure();
         if (error.isEmpty())
             return true;
         prompt().message(error + QLatin1Char(' ') + mode, QStringLiteral("Error Changing Mode"),
@@ -212,7 +203,7 @@ void RigControlfrm::runCommandSteps()
                 stepArmed_ = true;
                 stepStarted_ = SteadyClock::now();
             }
-            if (comComm1->outBufferCount() >= 1
+            if (link_->comComm1->outBufferCount() >= 1
                 && elapsedUs(stepStarted_) < static_cast<long long>(s.ms) * 1000) {
                 stepTimer_->start(1);
                 stepsRunning_ = false;
@@ -251,7 +242,7 @@ void RigControlfrm::WritePegasusFile(float frequency)
     // Replaced whole, so the control program never reads half a command;
     // a failure is not reported.
     writeFileAtomically(fileIn(pegasusFolder(), QStringLiteral("PEGASUS.IN")),
-                        pegasusInContent(frequency, RigMode));
+                        pegasusInContent(frequency, link_->RigMode));
 }
 
 } // namespace zq

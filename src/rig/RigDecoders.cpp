@@ -393,41 +393,6 @@ RigReading DecodeTenTecPanelMode(QByteArrayView reply)
     return r;
 }
 
-RigReading decodeReply(const QString& t, QByteArrayView reply, bool afterFrequencyQuery,
-                       const QString& freqPoll, const QString& modePoll)
-{
-    auto is = [&t](const char* name) { return t == QLatin1String(name); };
-    RigReading r;
-    if (is("Kenwood") || is("Elecraft")) {
-        r = DecodeKenwoodFrequency(reply, freqPoll);
-        r.merge(DecodeKenwoodMode(reply));
-    } else if (is("Kenwood 2")) {
-        r = DecodeKenwoodIF(reply);
-    } else if (is("Icom") || is("Icom 735") || is("Ten Tec Omni VI")) {
-        r = afterFrequencyQuery ? DecodeIcomFrequency(reply, is("Icom 735")) : DecodeIcomMode(reply);
-    } else if (is("Yaesu")) {
-        r = DecodeYaesuFrequencyMode(reply);
-    } else if (is("Yaesu 757 GX II")) {
-        r = DecodeYaesu757Status(reply);
-    } else if (is("Yaesu 890")) {
-        r = DecodeYaesu890Status(reply);
-    } else if (is("Yaesu 920")) {
-        r = DecodeYaesu920Status(reply);
-    } else if (is("Yaesu 990") || is("Yaesu 1000 D")) {
-        r = DecodeYaesu990Status(reply);
-    } else if (is("Yaesu 1000")) {
-        r = DecodeYaesu1000Status(reply);
-    } else if (is("Yaesu FTdx9000")) {
-        r = DecodeFTdx9000Reply(reply, freqPoll, modePoll);
-    } else if (is("Ten Tec Fnt Pnl")) {
-        r = afterFrequencyQuery ? DecodeTenTecPanelFrequency(reply) : DecodeTenTecPanelMode(reply);
-    } else if (is("Ten Tec Orion")) {
-        r = DecodeOrionFrequency(reply);
-        r.merge(DecodeOrionMode(reply));
-    }
-    return r;
-}
-
 RigReading readingWithinBands(const RigReading& reading)
 {
     if (reading.frequency && !frequencyInBand(*reading.frequency))

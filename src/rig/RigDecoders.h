@@ -49,11 +49,12 @@ RigReading DecodeTenTecPanelMode(QByteArrayView reply);
 
 // The decoding a receive phase runs for a rig type (exact names, case
 // included); `afterFrequencyQuery` tells the alternating families which
-// query went out.  Types without a decoder give an empty reading.
+// query went out.  Types without a decoder give an empty reading.  The
+// rig families' table (rig/RigDriver.cpp) supplies it.
 RigReading decodeReply(const QString& rigType, QByteArrayView reply, bool afterFrequencyQuery,
                        const QString& freqPoll, const QString& modePoll);
 
-// A reading as the poll cycle takes it, from a decoder or the Pegasus file.
+// A reading as the rig link takes it, from a decoder or the Pegasus file.
 // A frequency that lies in no band of the band table (frequencyInBand) is
 // no frequency but a garbled reply: the whole reading is dropped, exactly
 // as a reply its decoder cannot read gives nothing.  A reading without a

@@ -1,25 +1,26 @@
 #include "spots/AllBandsScale.h"
 
+#include "common/BandFrequencyTable.h"
 #include "spots/BandMapScale.h"
 #include "spots/SpotStore.h"
+
+#include <algorithm>
 
 namespace zq {
 
 const std::array<SpectrumBand, SpectrumBandCount>& SpectrumBandTable()
 {
-    static const std::array<SpectrumBand, SpectrumBandCount> table = {{
-        {"160", 1.8f, 2.f},
-        {"80", 3.5f, 4.f},
-        {"40", 7.f, 7.3f},
-        {"30", 10.1f, 10.15f},
-        {"20", 14.f, 14.35f},
-        {"17", 18.068f, 18.168f},
-        {"15", 21.f, 21.45f},
-        {"12", 24.89f, 24.99f},
-        {"10", 28.f, 29.7f},
-        {"6", 50.f, 54.f},
-        {"2", 144.f, 148.f},
-    }};
+    // The band table's bands of the band map window, lowest first.
+    static const std::array<SpectrumBand, SpectrumBandCount> table = [] {
+        std::array<SpectrumBand, SpectrumBandCount> out{};
+        size_t n = 0;
+        for (const BandRow& row : BandTable())
+            if (row.allBands && n < out.size())
+                out[n++] = {row.band, static_cast<float>(row.low), static_cast<float>(row.high)};
+        std::sort(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n),
+                  [](const SpectrumBand& a, const SpectrumBand& b) { return a.low < b.low; });
+        return out;
+    }();
     return table;
 }
 

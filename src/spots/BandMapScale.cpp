@@ -1,5 +1,6 @@
 #include "spots/BandMapScale.h"
 
+#include "common/BandFrequencyTable.h"
 #include "entry/Clocks.h"
 #include "spots/SpotStore.h"
 
@@ -9,17 +10,9 @@ namespace zq {
 
 BandEdges bandMapEdges(const QString& band)
 {
-    struct Row {
-        const char* band;
-        double low, high;
-    };
-    static constexpr Row rows[] = {{"160", 1.8, 2},    {"80", 3.5, 4},     {"40", 7, 7.3},
-                                   {"20", 14, 14.35},  {"15", 21, 21.45},  {"10", 28, 29.7},
-                                   {"6", 50, 54},      {"2", 144, 148},    {"1.25", 219, 225},
-                                   {"440", 420, 450}};
-    for (const Row& r : rows)
-        if (QString::compare(band, QLatin1String(r.band), Qt::CaseInsensitive) == 0)
-            return {r.low, r.high};
+    for (const BandRow& row : BandTable())
+        if (row.bandMap && QString::compare(band, QLatin1String(row.band), Qt::CaseInsensitive) == 0)
+            return {row.low, row.high};
     return {};
 }
 

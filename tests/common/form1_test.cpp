@@ -49,15 +49,16 @@ TEST_F(Form1Test, FrequencyReachesTheActiveWindowAndLoadsIt)
     EXPECT_EQ(DefaultInstance<Outfrm>().Label24->text(), QStringLiteral("20"));
     EXPECT_EQ(frequencyText(), QStringLiteral("14.025"));
 
-    // The same band again, a band without a handler and a microwave
-    // frequency change only the frequency text.
+    // The same band again changes only the frequency text; a band without
+    // a handler, a microwave frequency and 0 change nothing: a contact's
+    // frequency never lies outside its band.
     env.writeWorkFile(QStringLiteral("QSOpref.txt"), "marker");
     struct Case {
         float mhz;
         const char* text;
     };
-    for (const Case c : {Case{14.2f, "14.200"}, Case{10.12f, "10.120"}, Case{10368.0f, "10368.000"},
-                         Case{0.0f, ".000"}}) {
+    for (const Case c : {Case{14.2f, "14.200"}, Case{10.12f, "14.200"}, Case{10368.0f, "14.200"},
+                         Case{0.0f, "14.200"}}) {
         float v = c.mhz;
         f.BandFreqConversion(v);
         EXPECT_EQ(st.CurrentBand, QStringLiteral("20")) << c.mhz;

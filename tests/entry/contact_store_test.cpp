@@ -131,3 +131,27 @@ TEST(StoreContact, AFullLogTakesNothing)
     EXPECT_EQ(ContactLog::instance().ContactCount, ContactLog::Capacity);
     EXPECT_EQ(ContestTotals::instance().QsoPoints, 0);
 }
+
+TEST(ContactRecordTest, AFrequencyOutsideTheContactsBandIsNotStored)
+{
+    struct Case {
+        const char* text;
+        const char* band;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"14.025", "20", "14.025"}, {"1.813", "160", "1.813"}, {"", "20", ""},
+        {"14.025", "40", ""},       {"146.520", "20", ""},     {"10.120", "20", ""},
+        {"10368.000", "10", ""},    {".000", "20", ""},        {"x", "20", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(frequencyTextOnBand(QLatin1String(c.text), QLatin1String(c.band)),
+                  QLatin1String(c.stored))
+            << c.text << " " << c.band;
+
+    test::TestEnv env;
+    auto& st = StationSettings::instance();
+    st.CurrentBand = "40";
+    EntryState::instance().CurrentFrequencyText = "14.025";
+    EXPECT_EQ(makeContactRecord({.call = "W5ABC"}).LogFrequency, "");
+}

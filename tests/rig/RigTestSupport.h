@@ -40,7 +40,7 @@ protected:
     void pollUntil(FakeRadio& radio, int queries, int maxTicks = 16)
     {
         for (int i = 0; i < maxTicks; ++i) {
-            if (radio.queries().size() >= queries && rig().AwaitingReply == 0)
+            if (radio.queries().size() >= queries && rig().link().AwaitingReply == 0)
                 return;
             pumpFor(25);
             tick();
@@ -69,7 +69,7 @@ protected:
     void startTest()
     {
         rig().Command1_Click();
-        rig().tmrGetData->stop();
+        rig().link().tmrGetData->stop();
     }
 
     // Lets the fake take the queries sent so far and answer them.
@@ -79,7 +79,7 @@ protected:
         pumpFor(30);
     }
 
-    void tick() { rig().tmrGetData_Timer(); }
+    void tick() { rig().link().tmrGetData_Timer(); }
 };
 
 } // namespace zq::test

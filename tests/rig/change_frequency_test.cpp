@@ -31,7 +31,7 @@ protected:
         attach(radio);
         choose(type);
         rig().Command1_Click();
-        ASSERT_TRUE(rig().tmrGetData->isActive()) << type.toStdString();
+        ASSERT_TRUE(rig().link().tmrGetData->isActive()) << type.toStdString();
         pumpFor(30);
         holdPolling();
         radio.clearRecord();
@@ -39,8 +39,8 @@ protected:
 
     void holdPolling()
     {
-        rig().tmrGetData->setInterval(HeldInterval);
-        rig().tmrGetData->start();
+        rig().link().tmrGetData->setInterval(HeldInterval);
+        rig().link().tmrGetData->start();
     }
 
     // Runs the event loop until the command sequence has ended and the
@@ -94,14 +94,14 @@ TEST_F(ChangeFrequencyTest, EveryFamilySendsTheBandPlansModeThenTheFrequency)
         polling(radio, QLatin1String(c.rig));
         float f = 14.25f;
         rig().ChangeFrequency(f);
-        EXPECT_FALSE(rig().tmrGetData->isActive()); // paused for the whole command
+        EXPECT_FALSE(rig().link().tmrGetData->isActive()); // paused for the whole command
         finish();
         EXPECT_EQ(radio.receivedBytes().toHex(' '), c.expected.toHex(' '));
         EXPECT_EQ(f, 14.25f);
         EXPECT_TRUE(env.prompt().messageTitles().isEmpty());
         // Polling resumes where it stood, at its own rate.
-        EXPECT_TRUE(rig().tmrGetData->isActive());
-        EXPECT_EQ(rig().tmrGetData->interval(), HeldInterval);
+        EXPECT_TRUE(rig().link().tmrGetData->isActive());
+        EXPECT_EQ(rig().link().tmrGetData->interval(), HeldInterval);
     }
 }
 
@@ -129,7 +129,7 @@ TEST_F(ChangeFrequencyTest, ModeByBandAndVfo)
     freshRun();
     FakeRadio k2(FakeRadio::Family::Kenwood);
     polling(k2, QStringLiteral("Kenwood 2"));
-    rig().KenwoodVfo = 1;
+    rig().link().KenwoodVfo = 1;
     rig().ChangeFrequency(14.25f);
     finish();
     EXPECT_EQ(k2.queries(), (QList<QByteArray>{"MD2;", "FB00014250000;"}));
@@ -160,12 +160,12 @@ TEST_F(ChangeFrequencyTest, PollingPausedThenResumedWindowAliveOthersIgnoredOrQu
     // The radio read the mode command from the event loop while the
     // command was still under way.
     EXPECT_TRUE(rig().commandPending());
-    EXPECT_FALSE(rig().tmrGetData->isActive());
+    EXPECT_FALSE(rig().link().tmrGetData->isActive());
     finish();
     other.stop();
     EXPECT_GT(ticks, 0);
     EXPECT_EQ(radio.queries(), (QList<QByteArray>{"MD2;", "FA00014250000;", "MD3;"}));
-    EXPECT_TRUE(rig().tmrGetData->isActive());
+    EXPECT_TRUE(rig().link().tmrGetData->isActive());
 
     // The poll cycle goes on: the pending reply phase, then a new query.
     radio.clearRecord();
@@ -176,7 +176,7 @@ TEST_F(ChangeFrequencyTest, PollingPausedThenResumedWindowAliveOthersIgnoredOrQu
 
     // Polling off: nothing is sent, nothing shown.
     radio.clearRecord();
-    rig().tmrGetData->stop();
+    rig().link().tmrGetData->stop();
     rig().ChangeFrequency(14.25f);
     EXPECT_FALSE(rig().commandPending());
     pumpFor(20);
@@ -189,12 +189,12 @@ TEST_F(ChangeFrequencyTest, PollingPausedThenResumedWindowAliveOthersIgnoredOrQu
     rig().ChangeFrequency(14.25f);
     rig().Command2_Click();
     finish();
-    EXPECT_FALSE(rig().tmrGetData->isActive());
+    EXPECT_FALSE(rig().link().tmrGetData->isActive());
     EXPECT_EQ(env.prompt().messageTitles(),
               (QStringList{"Error Changing Mode", "Error Changing Frequency"}));
     env.prompt().clear();
     rig().Command1_Click();
-    ASSERT_TRUE(rig().comComm1->isOpen());
+    ASSERT_TRUE(rig().link().comComm1->isOpen());
     pumpFor(30);
     radio.clearRecord();
 
@@ -225,7 +225,7 @@ TEST_F(ChangeFrequencyTest, RefusedAndFailedCommands)
     EXPECT_TRUE(radio.receivedBytes().isEmpty());
     EXPECT_EQ(env.prompt().messageTitles(), QStringList{"Error Changing Frequency"});
     EXPECT_TRUE(env.prompt().messageTexts().value(0).contains(QLatin1String("1270 MHz")));
-    EXPECT_TRUE(rig().tmrGetData->isActive());
+    EXPECT_TRUE(rig().link().tmrGetData->isActive());
 
     // An Icom address that is not two hex digits.
     freshRun();
@@ -249,11 +249,11 @@ TEST_F(ChangeFrequencyTest, RefusedAndFailedCommands)
     polling(kenwood, QStringLiteral("Kenwood"));
     rig().ChangeFrequency(14.25f);
     pumpUntil([&] { return kenwood.queries().size() >= 1; });
-    rig().comComm1->close();
+    rig().link().comComm1->close();
     finish();
     EXPECT_EQ(kenwood.queries(), QList<QByteArray>{"MD2;"});
     EXPECT_EQ(env.prompt().messageTitles(), QStringList{"Error Changing Frequency"});
-    EXPECT_FALSE(rig().tmrGetData->isActive());
+    EXPECT_FALSE(rig().link().tmrGetData->isActive());
 }
 
 TEST_F(ChangeFrequencyTest, ModeChangesAndThePegasusFile)
@@ -281,7 +281,7 @@ TEST_F(ChangeFrequencyTest, ModeChangesAndThePegasusFile)
     finish();
     EXPECT_EQ(radio.queries(), (QList<QByteArray>{"MD6;", "MD2;"}));
     EXPECT_TRUE(env.prompt().messageTitles().isEmpty());
-    EXPECT_TRUE(rig().tmrGetData->isActive()); // a mode change leaves polling alone
+    EXPECT_TRUE(rig().link().tmrGetData->isActive()); // a mode change leaves polling alone
 
     // The Pegasus radio is driven through its exchange file.
     freshRun();
@@ -291,15 +291,15 @@ TEST_F(ChangeFrequencyTest, ModeChangesAndThePegasusFile)
     begin();
     choose(QStringLiteral("Ten Tec Pegasus"));
     rig().Command1_Click();
-    ASSERT_TRUE(rig().tmrGetData->isActive());
+    ASSERT_TRUE(rig().link().tmrGetData->isActive());
     holdPolling();
-    rig().RigMode = QStringLiteral("CW ");
+    rig().link().RigMode = QStringLiteral("CW ");
     rig().ChangeFrequency(14.25f);
     finish();
     QFile in(pegasusFolder() + QStringLiteral("/PEGASUS.IN"));
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     EXPECT_EQ(in.readAll(), "14.25\r\nCW\r\n");
-    EXPECT_TRUE(rig().tmrGetData->isActive());
+    EXPECT_TRUE(rig().link().tmrGetData->isActive());
     EXPECT_TRUE(QDir(pegasusFolder()).entryList(QDir::Files) == QStringList{"PEGASUS.IN"});
     qputenv("HOME", oldHome);
 }
@@ -311,13 +311,13 @@ TEST_F(ChangeFrequencyTest, APortThatNeverDrainsDelaysTheCommandButNeverHangsIt)
     // The radio stops reading; what the program writes fills the line.
     radio.setListening(false);
     const QByteArray filler(256 * 1024, 'x');
-    ASSERT_TRUE(rig().comComm1->output(filler));
-    ASSERT_GE(rig().comComm1->outBufferCount(), 1);
+    ASSERT_TRUE(rig().link().comComm1->output(filler));
+    ASSERT_GE(rig().link().comComm1->outBufferCount(), 1);
     rig().ChangeFrequency(14.25f);
     // Each wait gives up, and the commands are queued anyway.
     ASSERT_TRUE(pumpUntil([&] { return !rig().commandPending(); }, 20000));
     EXPECT_EQ(env.prompt().messageTexts(), QStringList{});
-    EXPECT_TRUE(rig().tmrGetData->isActive());
+    EXPECT_TRUE(rig().link().tmrGetData->isActive());
     radio.setListening(true);
     pumpUntil([&] { return radio.receivedBytes().size() >= filler.size() + 18; }, 10000);
     EXPECT_TRUE(radio.receivedBytes().endsWith("MD2;FA00014250000;"));

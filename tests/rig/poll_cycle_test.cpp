@@ -112,7 +112,7 @@ TEST_F(PollCycleTest, EveryFamilyQueriesAndDecodesItsExampleReplies)
             EXPECT_TRUE(raw.contains(QString::fromLatin1(c.modeAnswer.isEmpty() ? c.frequencyAnswer
                                                                                  : c.modeAnswer)))
                 << raw.toStdString();
-        EXPECT_EQ(d.AwaitingReply, 0);
+        EXPECT_EQ(d.link().AwaitingReply, 0);
         // The log window follows.
         EXPECT_EQ(EntryState::instance().CurrentFrequencyText,
                   formatFrequencyText(QString::fromLatin1(c.lblFreq).toFloat()));
@@ -167,7 +167,7 @@ TEST_F(PollCycleTest, AGarbledStatusBlockLeavesTheLoggedBandAndFrequencyAsTheLas
     radio.answer(status, bytesOf({0, 0x20, 0x14, 0xE4, 0, 0, 0, 0x02}));
     choose(QStringLiteral("Yaesu 990"));
     startTest();
-    pollUntil(radio, 2);
+    pollUntil(radio, 3); // a block carries no check: two polls agree first
     ASSERT_EQ(d.lblFreq->text(), "21.02500");
     ASSERT_EQ(st.CurrentBand, "15");
 
@@ -302,14 +302,14 @@ TEST_F(PollCycleTest, AFrequencyInNoBandIsRefusedByEveryFamilyAsAnUnreadableRepl
         const auto twoFrequencyReplies = [&] {
             if (pegasus) {
                 for (int read = 0; read < 2;) {
-                    read += d.AwaitingReply;
+                    read += d.link().AwaitingReply;
                     tick();
                 }
                 return;
             }
             const qsizetype target = radio.queries().count(c.freqQuery) + 2;
             for (int i = 0; i < 24; ++i) {
-                if (radio.queries().count(c.freqQuery) >= target && d.AwaitingReply == 0)
+                if (radio.queries().count(c.freqQuery) >= target && d.link().AwaitingReply == 0)
                     return;
                 pumpFor(25);
                 tick();
@@ -317,10 +317,10 @@ TEST_F(PollCycleTest, AFrequencyInNoBandIsRefusedByEveryFamilyAsAnUnreadableRepl
         };
         // What the operator sees and the next contact takes.
         const auto observed = [&] {
-            return QStringList{formatRigFrequency(d.RigFrequency), d.RigMode, d.lblFreq->text(),
+            return QStringList{formatRigFrequency(d.link().RigFrequency), d.link().RigMode, d.lblFreq->text(),
                                d.lblMode->text(), st.CurrentBand, st.CurrentMode,
                                EntryState::instance().CurrentFrequencyText,
-                               QString::number(d.AwaitingReply),
+                               QString::number(d.link().AwaitingReply),
                                env.prompt().messageTitles().join(u'|')}
                 .join(u' ')
                 .toStdString();
@@ -365,7 +365,7 @@ TEST_F(PollCycleTest, AFrequencyInNoBandIsRefusedByEveryFamilyAsAnUnreadableRepl
     other.responder = [](const QByteArray&) { return QByteArray("FA00077622000;"); };
     startTest();
     pollUntil(other, 2);
-    EXPECT_EQ(d.RigFrequency, 0.0f);
+    EXPECT_EQ(d.link().RigFrequency, 0.0f);
     EXPECT_TRUE(EntryState::instance().CurrentFrequencyText.isEmpty());
 }
 
@@ -411,14 +411,14 @@ TEST_F(PollCycleTest, ShortSplitLateAndGarbledRepliesChangeNothingTheyMustNot)
         tick();
         settle(radio, 4);
         tick();
-        EXPECT_FLOAT_EQ(d.RigFrequency, 14.25f);
-        EXPECT_EQ(d.RigMode, "CW");
+        EXPECT_FLOAT_EQ(d.link().RigFrequency, 14.25f);
+        EXPECT_EQ(d.link().RigMode, "CW");
 
         radio.setFault(FakeRadio::Fault::Junk);
         tick();
         settle(radio, 6);
         tick();
-        EXPECT_FLOAT_EQ(d.RigFrequency, 14.25f);
+        EXPECT_FLOAT_EQ(d.link().RigFrequency, 14.25f);
         EXPECT_EQ(d.lblUnProcess->text(), QString::fromLatin1("\x11\xEE#@?\x11\xEE#@?"));
     }
 
@@ -432,31 +432,38 @@ TEST_F(PollCycleTest, ShortSplitLateAndGarbledRepliesChangeNothingTheyMustNot)
         startTest();
         settle(radio, 2);
         tick(); // half an answer: nothing
-        EXPECT_FLOAT_EQ(d.RigFrequency, 14.25f);
+        EXPECT_FLOAT_EQ(d.link().RigFrequency, 14.25f);
         radio.answer(bytesOf({0, 0, 0, 0, 3}), bytesOf({0x00, 0x70, 0x25, 0x00, 0x01}));
         radio.setFault(FakeRadio::Fault::None);
         pumpFor(120); // the rest of the old answer arrives
         tick();
         settle(radio, 3);
         tick();
-        EXPECT_FLOAT_EQ(d.RigFrequency, 7.025f);
-        EXPECT_EQ(d.RigMode, "PH");
+        // A block carries no check: the next poll's reading confirms it.
+        tick();
+        settle(radio, 4);
+        tick();
+        EXPECT_FLOAT_EQ(d.link().RigFrequency, 7.025f);
+        EXPECT_EQ(d.link().RigMode, "PH");
 
         radio.setFault(FakeRadio::Fault::Late, 80);
         radio.answer(bytesOf({0, 0, 0, 0, 3}), bytesOf({0x02, 0x10, 0x00, 0x00, 0x82}));
         tick();
-        settle(radio, 4);
+        settle(radio, 5);
         tick(); // nothing yet
-        EXPECT_FLOAT_EQ(d.RigFrequency, 7.025f);
-        EXPECT_EQ(d.AwaitingReply, 0);
+        EXPECT_FLOAT_EQ(d.link().RigFrequency, 7.025f);
+        EXPECT_EQ(d.link().AwaitingReply, 0);
         radio.setFault(FakeRadio::Fault::None);
         radio.answer(bytesOf({0, 0, 0, 0, 3}), bytesOf({0x01, 0x81, 0x00, 0x00, 0x82}));
         pumpFor(150);
         tick();
-        settle(radio, 5);
+        settle(radio, 6);
         tick();
-        EXPECT_FLOAT_EQ(d.RigFrequency, 18.1f);
-        EXPECT_EQ(d.RigMode, "CW");
+        tick();
+        settle(radio, 7);
+        tick();
+        EXPECT_FLOAT_EQ(d.link().RigFrequency, 18.1f);
+        EXPECT_EQ(d.link().RigMode, "CW");
     }
 }
 
@@ -472,11 +479,11 @@ TEST_F(PollCycleTest, AlternationOutputPendingAndAReceivePhaseCap)
     choose(QStringLiteral("Icom"));
     d.txtFreq->setText(QStringLiteral("FE FE 64 E0 03"));
     startTest();
-    EXPECT_EQ(d.AlternateQuery, 1);
-    EXPECT_EQ(d.AwaitingReply, 1);
+    EXPECT_EQ(d.link().AlternateQuery, 1);
+    EXPECT_EQ(d.link().AwaitingReply, 1);
     tick();
     tick();
-    EXPECT_EQ(d.AlternateQuery, 0);
+    EXPECT_EQ(d.link().AlternateQuery, 0);
     settle(icom, 1);
     EXPECT_EQ(icom.queries(), QList<QByteArray>{bytesOf({0xFE, 0xFE, 0x64, 0xE0, 0x04, 0xFD})});
 
@@ -488,15 +495,15 @@ TEST_F(PollCycleTest, AlternationOutputPendingAndAReceivePhaseCap)
     const QString big(30000, QLatin1Char('A')); // more than the line holds
     d.txtFreq->setText(big);
     startTest();
-    EXPECT_EQ(d.AwaitingReply, 0); // the cycle went on where it stood: a receive phase
+    EXPECT_EQ(d.link().AwaitingReply, 0); // the cycle went on where it stood: a receive phase
     tick();
-    ASSERT_GT(d.comComm1->outBufferCount(), 0);
-    EXPECT_EQ(d.AwaitingReply, 1);
+    ASSERT_GT(d.link().comComm1->outBufferCount(), 0);
+    EXPECT_EQ(d.link().AwaitingReply, 1);
     tick();
     tick(); // a send phase with output pending
-    EXPECT_EQ(d.AwaitingReply, 1);
+    EXPECT_EQ(d.link().AwaitingReply, 1);
     other.setListening(true);
-    pumpUntil([&] { return d.comComm1->outBufferCount() == 0 && other.receivedBytes().size() >= big.size(); });
+    pumpUntil([&] { return d.link().comComm1->outBufferCount() == 0 && other.receivedBytes().size() >= big.size(); });
     pumpFor(50);
     EXPECT_EQ(other.receivedBytes().size(), big.size()); // sent once only
 
@@ -509,7 +516,7 @@ TEST_F(PollCycleTest, AlternationOutputPendingAndAReceivePhaseCap)
     other.send(QByteArray(6000, 'Z') + "END"); // within what the line holds
     pumpFor(50);
     tick();
-    EXPECT_EQ(d.lblUnProcess->text().size(), RigControlfrm::MaxReply);
+    EXPECT_EQ(d.lblUnProcess->text().size(), RigLink::MaxReply);
     EXPECT_TRUE(d.lblUnProcess->text().endsWith("END"));
 }
 
@@ -556,21 +563,21 @@ TEST_F(PollCycleTest, ModeByFrequencyAndDontUse)
     startTest();
     settle(radio, 2);
     tick();
-    EXPECT_EQ(d.RigMode, "CW"); // 10.13 MHz is CW by the sub-band
+    EXPECT_EQ(d.link().RigMode, "CW"); // 10.13 MHz is CW by the sub-band
     EXPECT_EQ(st.CurrentMode, "CW");
 
     radio.answer("FA;", "FA00014150000;"); // an edge: no row, the radio's mode
     tick();
     settle(radio, 4);
     tick();
-    EXPECT_EQ(d.RigMode, "PH");
+    EXPECT_EQ(d.link().RigMode, "PH");
 
     d.OptDont->setChecked(true);
     st.CurrentMode = QStringLiteral("CW");
     tick();
     settle(radio, 6);
     tick();
-    EXPECT_EQ(d.RigMode, "PH");
+    EXPECT_EQ(d.link().RigMode, "PH");
     EXPECT_EQ(st.CurrentMode, "CW"); // not handed over
 }
 
@@ -587,12 +594,12 @@ TEST_F(PollCycleTest, PegasusReadsItsFileWithoutAPort)
     f.close();
     choose(QStringLiteral("Ten Tec Pegasus"));
     d.Command1_Click();
-    EXPECT_FALSE(d.comComm1->isOpen());
-    EXPECT_TRUE(d.tmrGetData->isActive());
-    d.tmrGetData->stop();
+    EXPECT_FALSE(d.link().comComm1->isOpen());
+    EXPECT_TRUE(d.link().tmrGetData->isActive());
+    d.link().tmrGetData->stop();
     tick(); // receive: the file
     qputenv("HOME", oldHome);
-    EXPECT_FLOAT_EQ(d.RigFrequency, 21.025f);
+    EXPECT_FLOAT_EQ(d.link().RigFrequency, 21.025f);
     EXPECT_EQ(st.CurrentBand, "15");
     EXPECT_EQ(st.CurrentMode, "CW");
     EXPECT_TRUE(env.prompt().messageTitles().isEmpty()) << env.prompt().messageTitles().join('|').toStdString();
@@ -618,10 +625,10 @@ TEST_F(PollCycleTest, FrontPanelPollOfSevenCharactersSendsThreeBytes)
     startTest();
     pumpUntil([&] { return radio.receivedBytes().size() >= 3; });
     EXPECT_EQ(radio.receivedBytes(), bytesOf({0x3F, 0x41, 0x00}));
-    EXPECT_EQ(d.AlternateQuery, 1);
+    EXPECT_EQ(d.link().AlternateQuery, 1);
     tick(); // receive
     tick(); // the mode's turn
-    EXPECT_EQ(d.AlternateQuery, 0);
+    EXPECT_EQ(d.link().AlternateQuery, 0);
     tick();
     tick(); // the frequency again
     pumpUntil([&] { return radio.receivedBytes().size() >= 6; });

@@ -87,8 +87,8 @@ TEST_F(RigDialogTest, ControlsCaptionsAndDefaults)
     EXPECT_TRUE(d.Label10->isHidden());
     EXPECT_TRUE(d.Label2->isHidden());
     EXPECT_FALSE(d.Command2->isEnabled());
-    EXPECT_EQ(d.KenwoodVfo, 10);
-    EXPECT_FALSE(d.tmrGetData->isActive());
+    EXPECT_EQ(d.link().KenwoodVfo, 10);
+    EXPECT_FALSE(d.link().tmrGetData->isActive());
 }
 
 TEST_F(RigDialogTest, EachTypeLoadsItsDefaults)
@@ -169,7 +169,7 @@ TEST_F(RigDialogTest, DoneWritesRigCntrlByteExactAndALaterLoadRestoresTheDialog)
     rig().cmdDone->click();
 
     EXPECT_FALSE(rig().isVisible());
-    EXPECT_TRUE(rig().tmrGetData->isActive()); // Done tested: polling goes on
+    EXPECT_TRUE(rig().link().tmrGetData->isActive()); // Done tested: polling goes on
     EXPECT_EQ(env.readWorkFile(QStringLiteral("RigCntrl.txt")),
               QByteArray("\"4800 \"\r\n\"N\"\r\n\"8\"\r\n\"2\"\r\n\"MD;\"\r\n\"FA;\"\r\n"
                          "\"4800,N,8,2\"\r\n3\r\n\"N\"\r\n\"F\"\r\n\"Kenwood\"\r\n0\r\n0\r\n2\r\n"));
@@ -193,7 +193,7 @@ TEST_F(RigDialogTest, DoneWritesRigCntrlByteExactAndALaterLoadRestoresTheDialog)
     EXPECT_EQ(d.txtMode->text(), "MD;");
     EXPECT_EQ(d.RigSettings.BaudRate, "4800 ");
     EXPECT_EQ(d.RigSettings.PortSettings, "4800,N,8,2");
-    EXPECT_FALSE(d.tmrGetData->isActive()); // loading starts nothing
+    EXPECT_FALSE(d.link().tmrGetData->isActive()); // loading starts nothing
 }
 
 TEST_F(RigDialogTest, DoneWithoutATestWritesAWholeFileOfDefaults)
@@ -254,7 +254,7 @@ TEST_F(RigDialogTest, LoadingStopsAtTheFirstValueTheFileOrTheControlsCannotTake)
         EXPECT_EQ(d.optPollSlow->isChecked(), c.portsChanged) << c.name;
         EXPECT_EQ(d.chkConvToHex->isChecked(), c.hexTicked) << c.name;
         EXPECT_TRUE(d.OptRig->isChecked()) << c.name; // 0 and unread leave "Rig"
-        EXPECT_FALSE(d.tmrGetData->isActive()) << c.name;
+        EXPECT_FALSE(d.link().tmrGetData->isActive()) << c.name;
     }
     // The Icom note after loading: "Icom" only.
     freshRun();
@@ -294,7 +294,7 @@ TEST_F(RigDialogTest, TestWithNoneOnlyCapturesAndAMissingPortIsReported)
     EXPECT_EQ(d.RigSettings.PortNumber, 5);
     EXPECT_EQ(d.RigSettings.PortSettings, "9600,N,8,1");
     EXPECT_EQ(d.lblFreq->text(), "keep");
-    EXPECT_FALSE(d.comComm1->isOpen());
+    EXPECT_FALSE(d.link().comComm1->isOpen());
     EXPECT_TRUE(env.prompt().calls().empty());
 
     // A port without a device: beep, message, and the hidden dialog is
@@ -310,7 +310,7 @@ TEST_F(RigDialogTest, TestWithNoneOnlyCapturesAndAMissingPortIsReported)
     EXPECT_EQ(d.lblMode->text(), "No Response");
     EXPECT_FALSE(d.Command2->isEnabled());
     EXPECT_TRUE(d.Label2->isHidden());
-    EXPECT_FALSE(d.tmrGetData->isActive());
+    EXPECT_FALSE(d.link().tmrGetData->isActive());
 
     // Shown already: no second modal showing.
     d.show();
@@ -339,7 +339,7 @@ TEST_F(RigDialogTest, ARefusedPortIsReportedWithWhyAndTheFix)
                           "invalid or the settings that you have selected are invalid.  Please "
                           "select another combination or choose None for your rig selection.\n\n"
                           + refusal(refused)});
-    EXPECT_FALSE(d.comComm1->isOpen());
+    EXPECT_FALSE(d.link().comComm1->isOpen());
 }
 
 TEST_F(RigDialogTest, DoneWithAFailingPortStillSavesAndHides)
@@ -390,8 +390,8 @@ TEST_F(RigDialogTest, StartUpWithTheRadioMissingShowsTheDialogAndWaitsForDone)
     start(1);
     EXPECT_EQ(env.prompt().beeps(), 1);
     EXPECT_EQ(order, (QStringList{"modal RigControlfrm", "Invalid Comm Settings.", "hidden"}));
-    EXPECT_TRUE(rig().tmrGetData->isActive());
-    EXPECT_TRUE(rig().comComm1->isOpen());
+    EXPECT_TRUE(rig().link().tmrGetData->isActive());
+    EXPECT_TRUE(rig().link().comComm1->isOpen());
     EXPECT_EQ(rig().RigSettings.PortNumber, RadioPort);
     EXPECT_EQ(env.readWorkFile(QStringLiteral("RigCntrl.txt")).split('\n').value(10), "\"Kenwood\"\r");
 }
@@ -405,7 +405,7 @@ TEST_F(RigDialogTest, TheSettingsFileHasTheLastWordOnTheRigAtStartUp)
     start(1);
     ASSERT_TRUE(WindowRegistry::isLoaded<RigControlfrm>());
     EXPECT_EQ(RigControlfrm::RigType(), "None");
-    EXPECT_FALSE(rig().tmrGetData->isActive());
+    EXPECT_FALSE(rig().link().tmrGetData->isActive());
     EXPECT_FALSE(env.prompt().messageTitles().contains("Invalid Comm Settings."));
 }
 
@@ -430,16 +430,16 @@ TEST_F(RigDialogTest, OpeningBytesHandshakingAndPowerLine)
     ASSERT_GE(yaesu.queries().size(), 2);
     EXPECT_EQ(yaesu.queries()[0], bytesOf({0, 0, 0, 0, 0}));    // opening
     EXPECT_EQ(yaesu.queries()[1], bytesOf({0, 0, 0, 0, 0x03})); // the first query
-    EXPECT_TRUE(d.comComm1->rts());
-    EXPECT_FALSE(d.comComm1->dtr());
-    EXPECT_EQ(d.comComm1->handshaking(), Handshaking::None);
+    EXPECT_TRUE(d.link().comComm1->rts());
+    EXPECT_FALSE(d.link().comComm1->dtr());
+    EXPECT_EQ(d.link().comComm1->handshaking(), Handshaking::None);
 
     // End Test sends nothing and closes.
     yaesu.clearRecord();
     d.Command2_Click();
     pumpFor(30);
     EXPECT_TRUE(yaesu.receivedBytes().isEmpty());
-    EXPECT_FALSE(d.comComm1->isOpen());
+    EXPECT_FALSE(d.link().comComm1->isOpen());
 
     FakeRadio orion(FakeRadio::Family::Orion);
     attach(orion);
@@ -449,16 +449,16 @@ TEST_F(RigDialogTest, OpeningBytesHandshakingAndPowerLine)
     pollUntil(orion, 3);
     ASSERT_GE(orion.queries().size(), 3);
     EXPECT_EQ(orion.queries().mid(0, 3), (QList<QByteArray>{"X\r", "?AF\r", "?RMM\r"}));
-    EXPECT_TRUE(d.comComm1->dtr());
-    EXPECT_EQ(d.comComm1->handshaking(), Handshaking::Rts);
+    EXPECT_TRUE(d.link().comComm1->dtr());
+    EXPECT_EQ(d.link().comComm1->handshaking(), Handshaking::Rts);
 
     // RTS handshaking stays for the rest of the run.
     FakeRadio kenwood(FakeRadio::Family::Kenwood);
     attach(kenwood);
     choose(QStringLiteral("Kenwood"));
     startTest();
-    EXPECT_TRUE(d.comComm1->isOpen());
-    EXPECT_EQ(d.comComm1->handshaking(), Handshaking::Rts);
+    EXPECT_TRUE(d.link().comComm1->isOpen());
+    EXPECT_EQ(d.link().comComm1->handshaking(), Handshaking::Rts);
 }
 
 TEST_F(RigDialogTest, UnloadingWhilePollingAYaesuSendsTheClosingBytesFirst)
@@ -468,7 +468,7 @@ TEST_F(RigDialogTest, UnloadingWhilePollingAYaesuSendsTheClosingBytesFirst)
     attach(radio);
     choose(QStringLiteral("Yaesu 890"));
     rig().Command1_Click();
-    ASSERT_TRUE(rig().tmrGetData->isActive());
+    ASSERT_TRUE(rig().link().tmrGetData->isActive());
     settle(radio, 2);
     radio.clearRecord();
     WindowRegistry::unload<RigControlfrm>();
@@ -498,11 +498,11 @@ TEST_F(RigDialogTest, ARadioThatHangsUpEndsTheTest)
     choose(QStringLiteral("Kenwood"));
     RigControlfrm& d = rig();
     d.Command1_Click();
-    ASSERT_TRUE(d.comComm1->isOpen());
-    ASSERT_TRUE(d.tmrGetData->isActive());
+    ASSERT_TRUE(d.link().comComm1->isOpen());
+    ASSERT_TRUE(d.link().tmrGetData->isActive());
     radio.hangUp();
-    EXPECT_TRUE(pumpUntil([&] { return !d.comComm1->isOpen(); }));
-    EXPECT_FALSE(d.tmrGetData->isActive());
+    EXPECT_TRUE(pumpUntil([&] { return !d.link().comComm1->isOpen(); }));
+    EXPECT_FALSE(d.link().tmrGetData->isActive());
     EXPECT_TRUE(d.Label2->isHidden());
     EXPECT_FALSE(d.Command2->isEnabled());
     EXPECT_TRUE(d.lblMode->text().isEmpty());
@@ -525,25 +525,25 @@ TEST_F(RigDialogTest, ChangeFrequencyNeedsPollingCopyTakesTheRawReplyModeByClear
     attach(radio);
     choose(QStringLiteral("Kenwood"));
     d.Command1_Click();
-    d.RigMode = QStringLiteral("CW");
+    d.link().RigMode = QStringLiteral("CW");
     d.OptDont->click();
     EXPECT_EQ(d.lblMode->text(), "No Response");
-    EXPECT_TRUE(d.RigMode.isEmpty());
-    EXPECT_TRUE(d.tmrGetData->isActive()); // polling goes on
+    EXPECT_TRUE(d.link().RigMode.isEmpty());
+    EXPECT_TRUE(d.link().tmrGetData->isActive()); // polling goes on
 
     // A serial option or the focus in a poll-string box ends the test.
     d.optBaud96->click();
-    EXPECT_FALSE(d.tmrGetData->isActive());
-    EXPECT_FALSE(d.comComm1->isOpen());
+    EXPECT_FALSE(d.link().tmrGetData->isActive());
+    EXPECT_FALSE(d.link().comComm1->isOpen());
     EXPECT_TRUE(d.lblMode->text().isEmpty());
     d.Command1_Click();
-    EXPECT_TRUE(d.tmrGetData->isActive());
-    EXPECT_EQ(d.tmrGetData->interval(), 250);
+    EXPECT_TRUE(d.link().tmrGetData->isActive());
+    EXPECT_EQ(d.link().tmrGetData->interval(), 250);
     d.show();
     QApplication::setActiveWindow(&d);
     d.txtFreq->setFocus();
-    pumpUntil([&] { return !d.tmrGetData->isActive(); }, 1000);
-    EXPECT_FALSE(d.tmrGetData->isActive());
+    pumpUntil([&] { return !d.link().tmrGetData->isActive(); }, 1000);
+    EXPECT_FALSE(d.link().tmrGetData->isActive());
 }
 
 } // namespace
@@ -570,7 +570,7 @@ TEST_F(RigDialogTest, OpeningTheDialogChoosesNoRig)
             env.writeWorkFile(QStringLiteral("RigCntrl.txt"), file);
         st.RigType = QStringLiteral("Kenwood");
         LogWindow& w = begin();
-        ASSERT_TRUE(rig().tmrGetData->isActive());
+        ASSERT_TRUE(rig().link().tmrGetData->isActive());
 
         w.mnuRigInterface->trigger();
         RigControlfrm& d = rig();
@@ -581,7 +581,7 @@ TEST_F(RigDialogTest, OpeningTheDialogChoosesNoRig)
         QCoreApplication::processEvents();
         EXPECT_TRUE(d.List1->selectedItems().isEmpty());
         EXPECT_EQ(RigControlfrm::RigType(), "Kenwood");
-        EXPECT_TRUE(d.tmrGetData->isActive());
+        EXPECT_TRUE(d.link().tmrGetData->isActive());
 
         QTest::keyClick(d.List1, Qt::Key_Escape);
         EXPECT_TRUE(d.isVisible());
@@ -593,7 +593,7 @@ TEST_F(RigDialogTest, OpeningTheDialogChoosesNoRig)
         EXPECT_EQ(savedSettings().RigType, "Kenwood");
         EXPECT_EQ(env.readWorkFile(QStringLiteral("RigCntrl.txt")).split('\n').value(10),
                   "\"Kenwood\"\r");
-        EXPECT_TRUE(d.tmrGetData->isActive());
+        EXPECT_TRUE(d.link().tmrGetData->isActive());
     }
 }
 

@@ -33,10 +33,10 @@ protected:
         attach(radio);
         choose(QStringLiteral("Kenwood"));
         rig().Command1_Click();
-        ASSERT_TRUE(rig().tmrGetData->isActive());
+        ASSERT_TRUE(rig().link().tmrGetData->isActive());
         pumpFor(30);
-        rig().tmrGetData->setInterval(3600 * 1000);
-        rig().tmrGetData->start();
+        rig().link().tmrGetData->setInterval(3600 * 1000);
+        rig().link().tmrGetData->start();
         radio.clearRecord();
     }
 
@@ -236,7 +236,7 @@ TEST_F(TuningWindowsTest, CommandTestDialogSendsRawCommandsAndFrequencies)
         d.Command1->click();
         settle(radio, 1);
         EXPECT_EQ(radio.receivedBytes(), "FA00028475000;");
-        EXPECT_TRUE(rig().tmrGetData->isActive());
+        EXPECT_TRUE(rig().link().tmrGetData->isActive());
 
         // A character that is not one byte: nothing is sent.
         radio.clearRecord();
