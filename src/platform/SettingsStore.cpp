@@ -169,6 +169,44 @@ QString firstKeyNotAsWritten(const KeyValues& written, const KeyValues& read)
     return QString();
 }
 
+// The store holds text alone.  QSettings decodes a value written as
+// @Variant(...) or @DateTime(...) as a binary stream, where a damaged length
+// asks for gigabytes: such a value is given to it as the text it is (its
+// '@' doubled, as QSettings writes a text that begins with one).
+QByteArray valuesAsText(const QByteArray& bytes)
+{
+    static const QByteArray forms[] = {QByteArrayLiteral("@Variant("),
+                                       QByteArrayLiteral("@DateTime(")};
+    QByteArray out;
+    out.reserve(bytes.size());
+    qsizetype lineStart = 0;
+    qsizetype equals = -1; // the line's first '='
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if (c == '\n' || c == '\r') {
+            lineStart = i + 1;
+            equals = -1;
+        } else if (c == '=' && equals < 0) {
+            equals = i;
+        } else if (c == '@' && equals >= 0) {
+            // Where a value (or an item of a list) begins: after the
+            // line's '=' or a ',', past blanks and a quote.
+            qsizetype j = i - 1;
+            while (j >= lineStart && (bytes.at(j) == ' ' || bytes.at(j) == '\t' || bytes.at(j) == '"'))
+                --j;
+            const bool valueStart = j >= equals && (bytes.at(j) == '=' || bytes.at(j) == ',');
+            if (valueStart)
+                for (const QByteArray& form : forms)
+                    if (QByteArrayView(bytes).sliced(i).startsWith(form)) {
+                        out += '@';
+                        break;
+                    }
+        }
+        out += c;
+    }
+    return out;
+}
+
 // Runs `use` on QSettings over a private copy of `bytes` in the temporary
 // folder, in the store's own form, and returns the copy's bytes afterwards.
 // When `expected` is given, the copy is read back afresh and must hold
@@ -204,7 +242,8 @@ std::optional<QByteArray> throughCopy(const QByteArray& bytes,
     const QString copy = scratch.filePath(QStringLiteral("settings.conf"));
     {
         QFile f(copy);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush())
+        const QByteArray text = valuesAsText(bytes);
+        if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size() || !f.flush())
             return copyFailed(f.errorString());
     }
     {

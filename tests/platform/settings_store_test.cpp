@@ -264,3 +264,26 @@ TEST(SettingsStore, AFullTemporaryFolderFailsTheSaveAndLeavesTheFileWhole)
     if (ran == 0)
         GTEST_SKIP() << "a small tmpfs cannot be mounted here (root only)";
 }
+
+// A damaged binary value (a list whose length asks for gigabytes, as a
+// hand edit or a broken disk leaves it) is read as the text it is: the
+// other keys read and save as always, and the damaged line stays in the
+// file as text.
+TEST(SettingsStore, ADamagedBinaryValueIsKeptAsTextAndHarmsNoOtherKey)
+{
+    TestEnv env;
+    const QString folder = env.configDir() + QStringLiteral("/Brelvox_Software");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile f(folder + QStringLiteral("/CarvoniaTests.conf"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Settings]\r\nUserCWSelection=Sleep\r\n"
+            "list=@Variant(\\0\\0\\0\\tSelect)\r\nwhen = \"@DateTime(\\0\\xff\\xff\\xff\\xff)\"\r\n");
+    f.close();
+    EXPECT_EQ(GetSetting(QStringLiteral("UserCWSelection")), QStringLiteral("Sleep"));
+    EXPECT_EQ(GetSetting(QStringLiteral("list")), QStringLiteral("@Variant(\0\0\0\tSelect)"));
+    EXPECT_TRUE(SaveSetting(QStringLiteral("UserCWLoopOffset"), QStringLiteral("3")));
+    EXPECT_EQ(GetSetting(QStringLiteral("UserCWLoopOffset")), QStringLiteral("3"));
+    EXPECT_EQ(GetSetting(QStringLiteral("UserCWSelection")), QStringLiteral("Sleep"));
+    EXPECT_EQ(GetSetting(QStringLiteral("list")), QStringLiteral("@Variant(\0\0\0\tSelect)"));
+    EXPECT_TRUE(env.prompt().messageTitles().isEmpty());
+}
