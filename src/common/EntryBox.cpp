@@ -4,6 +4,7 @@
 #include "common/KeyCodes.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QValidator>
 
 #include <algorithm>
@@ -154,6 +155,20 @@ void applyLetterCase(LetterCase rule, QString& text, qsizetype from, qsizetype t
 EntryBox::EntryBox(QWidget* parent) : QLineEdit(parent)
 {
     setValidator(new EntryTextValidator(*this));
+    // Any change of the text ends an offer; offerText() marks it after.
+    connect(this, &QLineEdit::textChanged, this, [this] { offered_ = false; });
+}
+
+void EntryBox::offerText()
+{
+    offered_ = !text().isEmpty();
+    setSelection(0, static_cast<int>(text().size()));
+}
+
+void EntryBox::selectOffered()
+{
+    if (offered_ && selectedText() != text())
+        setSelection(0, static_cast<int>(text().size()));
 }
 
 bool EntryBox::refuses(QChar c) const
@@ -214,6 +229,20 @@ void EntryBox::setCallRule()
 
 void EntryBox::keyPressEvent(QKeyEvent* e)
 {
+    // The operator's first key in the box finds offered text selected, and
+    // ends the offer (a modifier held for the key does not).
+    switch (e->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_CapsLock:
+        break;
+    default:
+        selectOffered();
+        offered_ = false;
+    }
     int code = keyDownCode(e);
     if (onKeyDown && code != 0) {
         onKeyDown(code, shiftState(e));
@@ -278,7 +307,15 @@ void EntryBox::focusOutEvent(QFocusEvent* e)
 void EntryBox::focusInEvent(QFocusEvent* e)
 {
     QLineEdit::focusInEvent(e);
+    selectOffered();
     emit focusGained();
+}
+
+void EntryBox::mousePressEvent(QMouseEvent* e)
+{
+    // A click places the caret where the operator wants it.
+    offered_ = false;
+    QLineEdit::mousePressEvent(e);
 }
 
 } // namespace zq

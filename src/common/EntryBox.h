@@ -101,6 +101,17 @@ public:
     // takes nothing of it, the box keeps its text and false is returned.
     bool fill(QStringView text);
 
+    // Selects the whole text, which the program has put into the box for
+    // the operator to keep or type over (a lookup's result, a default
+    // report, an exchange filled from earlier contacts), and keeps it
+    // offered so: the first key the operator types in the box finds it
+    // selected however the box is reached (the selection a line edit loses
+    // while another box or window has the focus is made again when the
+    // box gets the focus and at that key).  The offer ends at the
+    // operator's first key or click in the box, or when the text changes.
+    void offerText();
+    bool textOffered() const { return offered_; }
+
     void setTypedLimit(int chars) { typedLimit_ = chars; }
     int typedLimit() const { return typedLimit_; }
 
@@ -115,14 +126,18 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
 
 private:
     friend class EntryTextValidator;
+
+    void selectOffered();
 
     int typedLimit_ = 0; // 0: no limit
     bool quotesAllowed_ = false;
     bool endBlanksDropped_ = false;
     bool typing_ = false; // a typed key's character is being inserted
+    bool offered_ = false; // see offerText()
     LetterCase letterCase_ = LetterCase::AsTheyCome;
     QString lastText_;   // the text before the change being checked
 };

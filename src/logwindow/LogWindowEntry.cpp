@@ -202,11 +202,11 @@ void LogWindow::showFilledExchange(const DupeEntry& entry, bool countyFilled, bo
     // hold what no field takes.
     if (countyFilled) {
         txtSec->fill(entry.county);
-        txtSec->selectAll();
+        txtSec->offerText();
     }
     if (spcFilled) {
         txtCntry->fill(entry.spc);
-        txtCntry->selectAll();
+        txtCntry->offerText();
     }
 }
 

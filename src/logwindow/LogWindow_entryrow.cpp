@@ -86,9 +86,11 @@ void takeHandedKey(EntryBox* box, int key)
     handOver().KeyTarget = 0;
 }
 
+// Text the program has just put into a box, offered whole: the operator's
+// first character typed there replaces it.
 void selectWhole(EntryBox* box)
 {
-    box->setSelection(0, static_cast<int>(box->text().size()));
+    box->offerText();
 }
 
 void voicePrompt(const char* name, int level)

@@ -196,33 +196,45 @@ TEST_F(EntryRouteTest, AContactUnderWayGoesOnAfterAClickOnAList)
 // under way) is logged whole.
 TEST_F(EntryRouteTest, AfterARightClickOnAContactAndEscTheContactIsLoggedWhole)
 {
+    // In state the exchange also goes with two Spaces, through the report
+    // received into the state field, where the lookup's text for the call
+    // must give way to the state typed.
+    const QString inStateTwoSpaces = QStringLiteral("  ny\r");
     for (uint8_t outOfState : {1, 0}) {
         for (bool callFirst : {false, true}) {
-            SCOPED_TRACE(std::string(outOfState ? "out-of-state" : "in-state")
-                         + (callFirst ? ", the call typed first" : ", the row empty"));
-            freshRun();
-            LogWindow& w = openWithLists(outOfState);
-            const QByteArray before = logFile();
-            const QString typedFirst = callFirst ? call(w).toLower() : QString();
-            typeKeys(typedFirst);
-            bool opened = false;
-            setModalShowHandlerForTesting([&](QWidget& d) {
-                auto& dialog = static_cast<ContactEditDialog&>(d);
-                opened = true;
-                showActive(dialog);
-                dialog.txtEditCall->setFocus();
-                QTest::keyClicks(dialog.txtEditCall, QStringLiteral("W1MOE"));
-                QTest::keyClick(dialog.txtEditCall, Qt::Key_Escape);
-                EXPECT_TRUE(dialog.isHidden());
-            });
-            clickContactRow(w.ListView1, 1, Qt::RightButton);
-            setModalShowHandlerForTesting(nullptr);
-            EXPECT_TRUE(opened);
-            EXPECT_EQ(logFile().toStdString(), QByteArray(before).toStdString());
-            showActive(w);
-            QApplication::processEvents();
-            typeKeys(contact(w).mid(typedFirst.size()));
-            EXPECT_EQ(logFile().toStdString(), QByteArray(before + logged(w, call(w))).toStdString());
+            for (bool twoSpaces : {false, true}) {
+                if (outOfState && twoSpaces)
+                    continue;
+                SCOPED_TRACE(std::string(outOfState ? "out-of-state" : "in-state")
+                             + (callFirst ? ", the call typed first" : ", the row empty")
+                             + (twoSpaces ? ", two Spaces" : ""));
+                freshRun();
+                LogWindow& w = openWithLists(outOfState);
+                const QByteArray before = logFile();
+                const QString whole =
+                    twoSpaces ? call(w).toLower() + inStateTwoSpaces : contact(w);
+                const QString typedFirst = callFirst ? call(w).toLower() : QString();
+                typeKeys(typedFirst);
+                bool opened = false;
+                setModalShowHandlerForTesting([&](QWidget& d) {
+                    auto& dialog = static_cast<ContactEditDialog&>(d);
+                    opened = true;
+                    showActive(dialog);
+                    dialog.txtEditCall->setFocus();
+                    QTest::keyClicks(dialog.txtEditCall, QStringLiteral("W1MOE"));
+                    QTest::keyClick(dialog.txtEditCall, Qt::Key_Escape);
+                    EXPECT_TRUE(dialog.isHidden());
+                });
+                clickContactRow(w.ListView1, 1, Qt::RightButton);
+                setModalShowHandlerForTesting(nullptr);
+                EXPECT_TRUE(opened);
+                EXPECT_EQ(logFile().toStdString(), QByteArray(before).toStdString());
+                showActive(w);
+                QApplication::processEvents();
+                typeKeys(whole.mid(typedFirst.size()));
+                EXPECT_EQ(logFile().toStdString(),
+                          QByteArray(before + logged(w, call(w))).toStdString());
+            }
         }
     }
 }
