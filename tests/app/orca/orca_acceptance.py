@@ -1,0 +1,538 @@
+#!/usr/bin/env python3
+"""What Orca, Debian 12's screen reader, says while an operator works the
+program with the keyboard alone.
+
+The program runs as the operator runs it (the built zqlog, in a temporary
+working folder seeded from data/) on an X server of its own (Xvfb), in a
+session bus of its own with the accessibility bus, and Orca 43 runs beside
+it.  Orca's speech goes to a speech module of this test's own that speaks
+nothing (zq_silent_speech.py); what Orca says is read from its debug
+output, where it records every utterance ("SPEECH OUTPUT: '...'").  Keys
+are typed with xdotool.
+
+    orca_acceptance.py ZQLOG SOURCE_DIR [--show]
+
+--show prints every utterance of every step.  Exit 0: every check passed
+(a known failure listed in KNOWN_FAILURES may fail); 1: a check failed;
+77: Orca, Xvfb, xdotool or the session bus cannot run here.
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+
+# Checks that fail for a known reason not mended yet: they are run and
+# reported, and pass or fail without failing the test.  Remove a name once
+# its mend is in.
+KNOWN_FAILURES = {
+    # Qt 6.4's own text interface never answers a word query at the end of
+    # a box's text: the program freezes.
+    "word navigation in the call box",
+}
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PYTHON = "/usr/bin/python3"  # Debian's, with the accessibility bindings Orca uses
+TOOLS = ["orca", "Xvfb", "xdotool", "dbus-run-session"]
+
+# Bounds of every wait; none is reached when all is well.
+START_SECONDS = 60
+STEP_SECONDS = 30
+QUIET_SECONDS = 1.5
+
+
+def log(*parts):
+    print(*parts, flush=True)
+
+
+# ---------------------------------------------------------------------------
+# The session: X server, Orca
+
+
+class Session:
+    def __init__(self, root, show):
+        self.root = root
+        self.show = show
+        self.processes = []
+        self.display = None
+        self.debug_path = os.path.join(root, "orca-debug.out")
+
+    def start_x(self):
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+             "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        self.processes.append(xvfb)
+        number = b""
+        with os.fdopen(read_end, "rb") as r:
+            number = r.readline().strip()
+        if not number:
+            return False
+        self.display = ":" + number.decode()
+        os.environ["DISPLAY"] = self.display
+        return True
+
+    def start_orca(self):
+        prefs = os.path.join(self.root, "orca-prefs")
+        os.makedirs(prefs)
+        with open(os.path.join(prefs, "user-settings.conf"), "w") as f:
+            f.write(ORCA_SETTINGS)
+        env = dict(os.environ)
+        env["PYTHONPATH"] = HERE + os.pathsep + env.get("PYTHONPATH", "")
+        env["GTK_USE_PORTAL"] = "0"
+        orca = subprocess.Popen(
+            ["orca", "--replace", "-u", prefs, "--debug-file", self.debug_path],
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            start_new_session=True)
+        self.processes.append(orca)
+        deadline = time.monotonic() + START_SECONDS
+        while time.monotonic() < deadline:
+            if orca.poll() is not None:
+                return False
+            if "Screen reader on." in self.spoken_since(0)[1]:
+                return True
+            time.sleep(0.2)
+        return False
+
+    def spoken_since(self, mark):
+        """The utterances after byte `mark` of Orca's record, and the new mark."""
+        try:
+            with open(self.debug_path, "rb") as f:
+                f.seek(mark)
+                data = f.read()
+        except FileNotFoundError:
+            return mark, []
+        end = data.rfind(b"\n") + 1
+        said = []
+        for line in data[:end].decode("utf-8", "replace").splitlines():
+            m = SPEECH_LINE.search(line)
+            if m:
+                said.append(m.group(1))
+        return mark + end, said
+
+    def mark(self):
+        return self.spoken_since(0)[0]
+
+    def stop(self):
+        for p in reversed(self.processes):
+            if p.poll() is None:
+                try:
+                    os.killpg(p.pid, signal.SIGKILL)
+                except (ProcessLookupError, PermissionError):
+                    p.kill()
+            try:
+                p.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                pass
+
+
+SPEECH_LINE = re.compile(r"SPEECH OUTPUT: '(.*)'(\{.*\})?\s*$")
+
+ORCA_SETTINGS = """{
+ "general": {
+  "speechServerFactory": "zq_silent_speech", "speechServerInfo": null,
+  "enableSpeech": true, "enableBraille": false, "enableSound": false,
+  "enableKeyEcho": false, "enableEchoByCharacter": false, "enableEchoByWord": false,
+  "enableEchoBySentence": false, "enableMouseReview": false,
+  "enableTutorialMessages": false,
+  "profile": ["Default", "default"], "activeProfile": ["Default", "default"],
+  "startingProfile": ["Default", "default"]
+ },
+ "profiles": {"default": {"profile": ["Default", "default"],
+  "speechServerFactory": "zq_silent_speech", "speechServerInfo": null,
+  "enableKeyEcho": false, "enableEchoByCharacter": false, "enableEchoByWord": false}},
+ "pronunciations": {}, "keybindings": {}
+}
+"""
+
+# ---------------------------------------------------------------------------
+# The program
+
+
+def pref_file(call, spc, county, out_of_state):
+    values = ['"%s"' % call, '"%s"' % spc, '"USA"', '"%s"' % spc, '""', '""',
+              '"%s"' % county, '""', '"PH"', '"20"', "0", "88", "41", '"NA"', "100", "0",
+              "0", "0", '"ZQ"', "1" if out_of_state else "0", "0", "0", '"None"', "0", "0"]
+    return "".join(v + "\r\n" for v in values)
+
+
+def log_line(call, spc, county, own_county):
+    return ('"%s","59","59","%s","%s","","%s","","","","","2026/12/12","10:00:00",'
+            '"PH","20",0,"","","",""\r\n' % (call, spc, county, own_county))
+
+
+class Program:
+    def __init__(self, session, zqlog, source, name, out_of_state):
+        self.session = session
+        self.folder = os.path.join(session.root, name)
+        self.home = os.path.join(session.root, name + "-home")
+        os.makedirs(self.folder)
+        os.makedirs(os.path.join(self.home, "runtime"), mode=0o700)
+        data = os.path.join(source, "data")
+        for f in os.listdir(data):
+            shutil.copy(os.path.join(data, f), self.folder)
+        with open(os.path.join(self.folder, "QSOpref.txt"), "w", newline="") as f:
+            if out_of_state:
+                f.write(pref_file("W9XYZ", "IL", "", True))
+            else:
+                f.write(pref_file("W5ABC", "ZQ", "ZQAshcombe", False))
+        with open(os.path.join(self.folder, "log.txt"), "w", newline="") as f:
+            # W1AW worked on 20 m phone: the duplicate of the checks.
+            if out_of_state:
+                f.write(log_line("W1AW", "", "ZQAlderbrook", ""))
+            else:
+                f.write(log_line("W1AW", "NY", "", "ZQAshcombe"))
+        env = dict(os.environ)
+        env.update({
+            "QT_QPA_PLATFORM": "xcb",
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            "QT_ACCESSIBILITY": "1",
+            "TZ": "UTC",
+            "HOME": self.home,
+            "XDG_CONFIG_HOME": os.path.join(self.home, "config"),
+            "XDG_DATA_HOME": os.path.join(self.home, "data"),
+            "XDG_RUNTIME_DIR": os.path.join(self.home, "runtime"),
+        })
+        self.mark = session.mark()
+        self.process = subprocess.Popen([zqlog], cwd=self.folder, env=env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        session.processes.append(self.process)
+
+    def alive(self):
+        return self.process.poll() is None
+
+    def log(self):
+        with open(os.path.join(self.folder, "log.txt"), newline="") as f:
+            return f.read()
+
+    def end(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait(timeout=10)
+
+
+# ---------------------------------------------------------------------------
+# Steps and checks
+
+
+class Run:
+    def __init__(self, session):
+        self.session = session
+        self.results = []  # (name, passed, detail)
+        self.program = None
+
+    def keys(self, *keys, text=None, label="", until=None):
+        """Types `text` and presses `keys`; returns what Orca said after
+        (once it has said `until`, when given, and then nothing more for a
+        moment)."""
+        mark = self.session.mark()
+        self.focus_newest_window()
+        if text is not None:
+            subprocess.run(["xdotool", "type", "--delay", "120", text], check=False)
+        for k in keys:
+            subprocess.run(["xdotool", "key", "--delay", "120", k], check=False)
+        return self.listen(mark, label or " ".join(([text] if text else []) + list(keys)), until)
+
+    def focus_newest_window(self):
+        """Gives the keyboard to the program's newest window, as a window
+        manager gives it to a window that is shown (the X server has none)."""
+        if not self.program or not self.program.alive():
+            return
+        shown = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
+                                str(self.program.process.pid)],
+                               capture_output=True, text=True, check=False).stdout.split()
+        if not shown:
+            return
+        focused = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True,
+                                 check=False).stdout.strip()
+        if focused != shown[-1]:
+            subprocess.run(["xdotool", "windowfocus", "--sync", shown[-1]], check=False,
+                           timeout=STEP_SECONDS)
+
+    def listen(self, mark, label, until=None):
+        said = []
+        deadline = time.monotonic() + STEP_SECONDS
+        last = time.monotonic()
+        while time.monotonic() < deadline:
+            self.focus_newest_window()
+            mark, new = self.session.spoken_since(mark)
+            if new:
+                said += new
+                last = time.monotonic()
+            elif until and not said_text(said, until):
+                pass
+            elif time.monotonic() - last > QUIET_SECONDS and said:
+                break
+            elif time.monotonic() - last > QUIET_SECONDS * 3:
+                break
+            time.sleep(0.3)
+        if self.session.show:
+            log("  [%s] ->" % label, " | ".join(said) if said else "(nothing)")
+        return said
+
+    def check(self, name, passed, said, expected):
+        detail = "expected %s; Orca said: %s" % (expected, " | ".join(said) if said else "(nothing)")
+        self.results.append((name, bool(passed), detail))
+
+    def report(self):
+        failed = 0
+        for name, passed, detail in self.results:
+            known = any(name.endswith(k) for k in KNOWN_FAILURES)
+            if passed:
+                state = "PASS (known failure passes: take it off the list)" if known else "PASS"
+            else:
+                state = "KNOWN FAILURE" if known else "FAIL"
+                failed += 0 if known else 1
+            log("%s: %s" % (state, name))
+            if not passed or self.session.show:
+                log("    " + detail)
+        return failed
+
+
+def said_text(said, text):
+    return any(text in s for s in said)
+
+
+def last_named(said, names):
+    """The last of `names` that Orca said, in the order it said them."""
+    found = None
+    for s in said:
+        best = -1
+        for n in names:
+            i = s.rfind(n)
+            if i > best:
+                best, found_here = i, n
+        if best >= 0:
+            found = found_here
+    return found
+
+
+def wait_for(session, mark, text, label):
+    deadline = time.monotonic() + START_SECONDS
+    said = []
+    while time.monotonic() < deadline:
+        mark, new = session.spoken_since(mark)
+        said += new
+        if said_text(said, text):
+            break
+        time.sleep(0.2)
+    if session.show:
+        log("  [%s] ->" % label, " | ".join(said) if said else "(nothing)")
+    return said
+
+
+def start_log_window(run, program, window_caption):
+    """From the program's start to its log window: the start-up dialog,
+    the station set-up (Done), and "Open existing log?" (Yes)."""
+    run.listen(program.mark, "start", until="Form3")
+    run.keys("space", label="start-up dialog: Space", until="Setup Information")
+    run.keys("Return", label="station set-up: Enter", until="Open existing log")
+    return run.keys("Return", label="Open existing log?: Yes", until="Call")
+
+
+def main():
+    args = [a for a in sys.argv[1:] if not a.startswith("--")]
+    show = "--show" in sys.argv
+    if len(args) != 2:
+        print(__doc__)
+        return 2
+    zqlog, source = args
+    for tool in TOOLS:
+        if shutil.which(tool) is None:
+            log("SKIP: %s is not installed" % tool)
+            return SKIP
+    if os.environ.get("ZQ_ORCA_SESSION") != "1":
+        # A session of its own: bus, accessibility bus, home and runtime
+        # folder, so that runs side by side never meet.
+        root = tempfile.mkdtemp(prefix="zq-orca-")
+        env = dict(os.environ, ZQ_ORCA_SESSION="1", ZQ_ORCA_ROOT=root)
+        for k in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY"):
+            env.pop(k, None)
+        for k, sub in (("HOME", "home"), ("XDG_RUNTIME_DIR", "runtime"),
+                       ("XDG_CACHE_HOME", "home/.cache"), ("XDG_CONFIG_HOME", "home/.config"),
+                       ("XDG_DATA_HOME", "home/.local/share")):
+            env[k] = os.path.join(root, sub)
+            os.makedirs(env[k], mode=0o700, exist_ok=True)
+        try:
+            return subprocess.run(["dbus-run-session", "--", PYTHON] + sys.argv, env=env,
+                                  stderr=subprocess.DEVNULL).returncode
+        finally:
+            if os.environ.get("ZQ_ORCA_KEEP") != "1":
+                shutil.rmtree(root, ignore_errors=True)
+            else:
+                log("kept:", root)
+    root = os.environ["ZQ_ORCA_ROOT"]
+    session = Session(root, show)
+    try:
+        if not session.start_x():
+            log("SKIP: Xvfb does not start")
+            return SKIP
+        if not session.start_orca():
+            log("SKIP: Orca does not start")
+            return SKIP
+        run = Run(session)
+        for name, out_of_state in (("Outfrm", True), ("Infrm", False)):
+            program = Program(session, zqlog, source, name, out_of_state)
+            try:
+                scenario(run, program, name, out_of_state)
+            finally:
+                program.end()
+        failed = run.report()
+        return 1 if failed else 0
+    finally:
+        session.stop()
+
+
+def focused_name(program):
+    """The name of the object that has the focus in the program, as the
+    accessibility bus reports it (what the operator would type into)."""
+    script = (
+        "import pyatspi, sys\n"
+        "pid = int(sys.argv[1])\n"
+        "def find(o, depth=0):\n"
+        "    if o is None or depth > 40: return None\n"
+        "    try:\n"
+        "        st = o.getState()\n"
+        "        if st.contains(pyatspi.STATE_FOCUSED) and o.getRole() == pyatspi.ROLE_TEXT:\n"
+        "            return o.name\n"
+        "        if not st.contains(pyatspi.STATE_SHOWING) and depth > 1: return None\n"
+        "        for c in o:\n"
+        "            r = find(c, depth + 1)\n"
+        "            if r is not None: return r\n"
+        "    except Exception: return None\n"
+        "    return None\n"
+        "for app in pyatspi.Registry.getDesktop(0):\n"
+        "    try:\n"
+        "        if app.get_process_id() != pid: continue\n"
+        "    except Exception: continue\n"
+        "    r = find(app)\n"
+        "    if r is not None: print(r); break\n")
+    out = subprocess.run([PYTHON, "-c", script, str(program.process.pid)],
+                         capture_output=True, text=True, timeout=STEP_SECONDS, check=False)
+    return out.stdout.strip()
+
+
+BOX_SPOKEN = re.compile(r"^\s*(.+?) text\.?$")
+
+
+def boxes_named(said):
+    """The boxes Orca named as it read them ("RS(T) R text."), in order."""
+    names = []
+    for s in said:
+        m = BOX_SPOKEN.match(s)
+        if m:
+            names.append(m.group(1).strip())
+    return names
+
+
+def check_named(run, name, said, expected_box, program):
+    """The last box Orca named is `expected_box`, and that box has the focus."""
+    named = boxes_named(said)
+    focus = focused_name(program)
+    run.check(name, named and named[-1] == expected_box and focus == expected_box, said,
+              "last box named %r with the focus in it (focus: %r)" % (expected_box, focus))
+
+
+def check_said(run, name, said, text):
+    run.check(name, said_text(said, text), said, "%r said" % text)
+
+
+def wait_logged(program, call):
+    deadline = time.monotonic() + STEP_SECONDS
+    while time.monotonic() < deadline:
+        if ('"%s"' % call) in program.log():
+            return True
+        time.sleep(0.2)
+    return False
+
+
+def check_logged(run, name, said, program, call):
+    logged = wait_logged(program, call)
+    named = boxes_named(said)
+    run.check(name, logged and named and named[-1] == "Call" and said_text(said, call), said,
+              "%s in log.txt (%s), then the call box named with the logged call" % (call, logged))
+
+
+def scenario(run, program, name, out_of_state):
+    log("== %s" % name)
+    run.program = program
+    start_log_window(run, program, name)
+    county = "County" if out_of_state else "ZQ County"
+    sent = "RS(T) S" if out_of_state else "RS(T) Sn"
+    v = name + ": "
+
+    # A contact typed through the row, each box named as it is reached.
+    run.keys(text="K2XYZ")
+    check_named(run, v + "Tab from the call box names RS(T) R", run.keys("Tab"), "RS(T) R", program)
+    if not out_of_state:
+        check_named(run, v + "Tab names the state box", run.keys("Tab"), "St / Prv / Country",
+                    program)
+        run.keys(text="ZQ")
+    check_named(run, v + "Tab names the county box", run.keys("Tab"), county, program)
+    run.keys(text="ALDB")
+    check_named(run, v + "Tab names RS(T) S", run.keys("Tab"), sent, program)
+    said = run.keys("Return")
+    check_logged(run, v + "a contact logged", said, program, "K2XYZ")
+
+    # In-state: a state outside Carvonia has no county; Tab from the state
+    # box passes the county by.
+    if not out_of_state:
+        run.keys(text="K3XYZ")
+        run.keys("Tab", "Tab")
+        run.keys(text="NY")
+        check_named(run, v + "Tab from the state box with NY names RS(T) Sn", run.keys("Tab"),
+                    sent, program)
+        said = run.keys("Return")
+        check_logged(run, v + "a contact from NY logged", said, program, "K3XYZ")
+
+    # The duplicate: warned while typed and after Space.
+    check_said(run, v + "Possible Duplicate! spoken while the call is typed",
+               run.keys(text="W1AW"), "Possible Duplicate!")
+    said = run.keys("space")
+    if out_of_state:
+        # The warning; the contact is refused when it is logged.
+        check_said(run, v + "Duplicate Unless Rover! spoken after Space", said,
+                   "Duplicate Unless Rover!")
+        check_named(run, v + "after Space on a duplicate RS(T) R is named", said, "RS(T) R",
+                    program)
+        said = run.keys("Return")
+    check_said(run, v + "the duplicate refused and spoken", said, "Duplicate W1AW")
+    check_named(run, v + "after the duplicate the call box is named", said, "Call", program)
+
+    # A county that is none.
+    run.keys(text="K4XYZ")
+    run.keys("Tab", "Tab")
+    if not out_of_state:
+        run.keys(text="ZQ")
+        run.keys("Tab")
+    run.keys(text="QQQQ")
+    check_said(run, v + "an invalid county spoken", run.keys("Return"),
+               "is not a valid county!")
+    run.keys("ctrl+a", text=None)
+    run.keys(text="ALDB")
+    check_logged(run, v + "the corrected contact logged", run.keys("Return"), program, "K4XYZ")
+
+    # Word navigation in the call box; the program answers afterwards.
+    run.keys(text="K5XYZ")
+    said = run.keys("ctrl+Left")
+    run.keys("End", "Tab", "Tab")
+    if not out_of_state:
+        run.keys(text="ZQ")
+        run.keys("Tab")
+    run.keys(text="ALDB")
+    run.keys("Return")
+    logged = wait_logged(program, "K5XYZ") and program.alive()
+    run.check(v + "word navigation in the call box", logged and said_text(said, "K5XYZ"), said,
+              "the word read, and the contact logged afterwards (%s)" % logged)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
