@@ -6,7 +6,7 @@
 // no character moved; the call holds only what the call field takes.
 // Header-only so each target stays one program of its own.
 
-#include "entry/CallChecks.h"
+#include "common/CallCharacters.h"
 #include "spots/SpotStore.h"
 
 #include <QString>
@@ -17,16 +17,11 @@
 
 namespace zq::fuzz {
 
-inline bool isControl(char16_t u)
-{
-    return u < 0x20 || (u >= 0x7F && u <= 0x9F);
-}
-
 inline void requireClean(QStringView text)
 {
     for (QChar c : text) {
         const char16_t u = c.unicode();
-        if (isControl(u) && u != u'\r' && u != u'\n')
+        if (isControlCharacter(u) && u != u'\r' && u != u'\n')
             std::abort();
     }
 }
@@ -84,7 +79,7 @@ inline QString cutThenClean(QStringView text, qsizetype first, qsizetype count, 
             continue;
         if (u == u'\t')
             out += u' ';
-        else if (!isControl(u))
+        else if (!isControlCharacter(u))
             out += text[i];
     }
     if (!trim)
@@ -97,16 +92,15 @@ inline QString cutThenClean(QStringView text, qsizetype first, qsizetype count, 
     return out.mid(b, e - b);
 }
 
-// The characters of a call: printable ASCII but the blank, the quotes and
-// the comma.
-inline QString callOf(QStringView text)
+// The call of a spot's call column (cut, cleaned and trimmed): its first
+// word's call characters, letters in capitals.
+inline QString spotCallOf(QStringView column)
 {
-    QString out;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u > 0x20 && u < 0x7F && u != u'"' && u != u'\'' && u != u',')
-            out += c;
-    }
+    const qsizetype blank = column.indexOf(u' ');
+    QString out = callCharacters(blank < 0 ? column : column.left(blank));
+    for (QChar& c : out)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - 0x20);
     return out;
 }
 
@@ -134,7 +128,7 @@ inline void requireSpotAsReceived(const QString& frequency, const QString& call,
     require(received.contains(QStringView(line).left(bodyEnd)));
 
     require(frequency == cutThenClean(line, 16, 9));
-    require(call == callOf(cutThenClean(line, 27, 13)));
+    require(call == spotCallOf(cutThenClean(line, 27, 13)));
     requireCallFieldTakes(call);
     // The record: from the fourth character, blanks trimmed, up to its
     // first line end.
@@ -156,7 +150,7 @@ inline void requireSpotAsReceived(const QString& frequency, const QString& call,
     require(cells.value(7) == cutThenClean(record, 73, 4));
     for (const QString& field : cells)
         for (QChar c : field)
-            require(!isControl(c.unicode()));
+            require(!isControlCharacter(c.unicode()));
 }
 
 } // namespace zq::fuzz

@@ -6,7 +6,7 @@
 // Input: call, frequency text and record separated by NUL bytes, as UTF-8
 // (anything after a third NUL is ignored).
 
-#include "entry/CallChecks.h"
+#include "common/CallCharacters.h"
 #include "logstore/PositionTables.h"
 #include "spots/BandMapScale.h"
 #include "spots/SpotCountryLookup.h"

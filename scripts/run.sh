@@ -7,17 +7,50 @@
 # Started through sudo, it installs as root and then builds and runs as the
 # user who called sudo, in that user's home and desktop session, so the
 # build and working folders, the log and the lock stay that user's.  Run as
-# root with no sudo caller (a root shell, CI), everything runs as root.
+# root with no sudo caller (a root shell, CI), everything runs as root, in
+# a clone and folders of root's own: in those of another user it refuses
+# and says to run it as that user.
 # The folder settings ZQ_BUILD_DIR and ZQ_WORK_DIR reach it through sudo
 # (scripts/settings-through-sudo.sh).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/scripts/settings-through-sudo.sh"
 settings_through_sudo ZQ_BUILD_DIR ZQ_WORK_DIR
-"$top/scripts/install-deps.sh"
+build=${ZQ_BUILD_DIR:-$top/build}
+work=${ZQ_WORK_DIR:-$top/work}
 
+sudo_caller=
 if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] \
    && caller_uid=$(id -u "$SUDO_USER" 2>/dev/null) && [ "$caller_uid" -ne 0 ]; then
+  sudo_caller=$SUDO_USER
+fi
+
+# A root shell in an operator's clone (or with the operator's build or
+# working folder): a run as root would leave root's files among the
+# operator's, and the operator's next run could write no contact.  Nothing
+# is installed, built or offered to root: the operator runs it.  The lock
+# file is the program's own to judge.
+if [ "$(id -u)" -eq 0 ] && [ -z "$sudo_caller" ]; then
+  theirs=$(find "$top" -maxdepth 0 ! -uid 0 -print 2>/dev/null)
+  for d in "$build" "$work"; do
+    [ -z "$theirs" ] && [ -e "$d" ] || continue
+    theirs=$(find "$d" ! -type l ! -uid 0 ! -path "$work/zqlog.lock" -print -quit 2>/dev/null)
+  done
+  if [ -n "$theirs" ]; then
+    operator=$(stat -c %U "$theirs" 2>/dev/null) && [ "$operator" != UNKNOWN ] \
+      || operator="uid $(stat -c %u "$theirs" 2>/dev/null)"
+    echo "$theirs belongs to $operator, and this is a root shell." >&2
+    echo "Run it as $operator instead, in $operator's desktop session, from $top:" >&2
+    echo "  bash scripts/run.sh" >&2
+    echo "(or \`sudo bash scripts/run.sh\` there: it installs as root and runs as $operator)." >&2
+    echo "Run as root it would leave files of root's among $operator's, which $operator's next run could not write." >&2
+    exit 1
+  fi
+fi
+
+"$top/scripts/install-deps.sh"
+
+if [ -n "$sudo_caller" ]; then
   # sudo keeps DISPLAY and XAUTHORITY but drops the session's runtime
   # folder (where the sound server and the session bus answer) and the bus
   # address: take them from the caller's session when it has them.
@@ -33,8 +66,6 @@ if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] \
   exec runuser -u "$SUDO_USER" -- env "${session[@]}" bash "$top/scripts/run.sh" "$@"
 fi
 
-build=${ZQ_BUILD_DIR:-$top/build}
-work=${ZQ_WORK_DIR:-$top/work}
 # A file of another user's in the same folders (one that a run as root
 # left, say) is one the program may not write or would write for that user:
 # the build would fail on it, and the program would refuse every contact.
@@ -98,9 +129,22 @@ if [ ${#others[@]} -gt 0 ]; then
     owner=$(owner_of "$f")
     echo "$f belongs to $owner, not to $user$(hint "$owner")." >&2
   done
+  # As root: through sudo, or with su where sudo is not set up (as for
+  # installing), the command quoted once more for su's shell.
+  as_root() {
+    if command -v sudo >/dev/null; then
+      echo "  sudo $1"
+    else
+      local c=${1//\\/\\\\}
+      c=${c//\"/\\\"}
+      c=${c//\$/\\\$}
+      c=${c//\`/\\\`}
+      echo "  su -c \"$c\""
+    fi
+  }
   echo "Give them to $user with" >&2
-  [ ${#whole[@]} -eq 0 ] || echo "  sudo chown -R $user:$(quoted "${whole[@]}")" >&2
-  [ ${#single[@]} -eq 0 ] || echo "  sudo chown $user:$(quoted "${single[@]}")" >&2
+  [ ${#whole[@]} -eq 0 ] || as_root "chown -R $user:$(quoted "${whole[@]}")" >&2
+  [ ${#single[@]} -eq 0 ] || as_root "chown $user:$(quoted "${single[@]}")" >&2
   exit 1
 fi
 "$top/scripts/build.sh" --program # the tests are built by scripts/test.sh

@@ -1,5 +1,6 @@
 #include "common/EntryBox.h"
 
+#include "common/CallCharacters.h"
 #include "common/KeyCodes.h"
 
 #include <QKeyEvent>
@@ -10,6 +11,26 @@
 
 namespace zq {
 
+namespace {
+
+// A blank or a line end (tab, CR, LF, no-break space and the like).
+bool isEndBlank(QChar c)
+{
+    return c.isSpace();
+}
+
+// `text` without the blanks and line ends at its ends.
+QStringView withoutEndBlanks(QStringView text)
+{
+    while (!text.isEmpty() && isEndBlank(text.front()))
+        text = text.mid(1);
+    while (!text.isEmpty() && isEndBlank(text.back()))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
 // Checks every change of the box's text: typed characters, pastes from
 // the keyboard or the context menu, and drops all insert through the line
 // edit and arrive here.  Only the inserted part is checked, against the
@@ -17,11 +38,12 @@ namespace zq {
 // operator could not have typed still takes edits.  Text set by code
 // clears the line edit's undo history; an empty history therefore marks a
 // change by code, which is taken as it is.  A refused change is undone by
-// the line edit, so the text before it stands.  Blanks that a paste or a
-// drop puts at either end of the text are dropped in a box that drops them
-// (typed keys are left to the key handler).  The inserted letters are
-// cased by the box's rule; when that changes the text, the line edit takes
-// the cased text (as the text of one change: the undo history starts
+// the line edit, so the text before it stands.  Blanks and line ends that a
+// paste or a drop puts at either end of the text are dropped in a box that
+// drops them (typed keys are left to the key handler); a paste or a drop
+// of which nothing is left is refused and reported.  The inserted letters
+// are cased by the box's rule; when that changes the text, the line edit
+// takes the cased text (as the text of one change: the undo history starts
 // again there).
 class EntryTextValidator final : public QValidator {
 public:
@@ -31,11 +53,18 @@ public:
     {
         if (box_.isUndoAvailable()) {
             auto [from, to] = insertedSpan(box_.lastText_, input);
+            // A paste or a drop, not a typed key nor a deletion.
+            const bool pasted = !box_.typing_ && to > from;
             if (box_.endBlanksDropped_ && !box_.typing_)
                 to = dropEndBlanks(input, cursor, from, to);
-            for (qsizetype i = from; i < to; ++i)
-                if (box_.refuses(input[i]))
-                    return Invalid;
+            bool refused = pasted && to == from;
+            for (qsizetype i = from; i < to && !refused; ++i)
+                refused = box_.refuses(input[i]);
+            if (refused) {
+                if (pasted)
+                    emit box_.pasteRefused();
+                return Invalid;
+            }
             applyLetterCase(box_.letterCase(), input, from, to);
         }
         box_.lastText_ = input;
@@ -43,9 +72,9 @@ public:
     }
 
 private:
-    // Drops the blanks of the inserted part input[from, to) that stand at
-    // the start or the end of `input`, keeping the cursor on the character
-    // it stood before; returns the part's new end.
+    // Drops the blanks and line ends of the inserted part input[from, to)
+    // that stand at the start or the end of `input`, keeping the cursor on
+    // the character it stood before; returns the part's new end.
     static qsizetype dropEndBlanks(QString& input, int& cursor, qsizetype from, qsizetype to)
     {
         const auto drop = [&](qsizetype at, qsizetype count) {
@@ -58,13 +87,13 @@ private:
         };
         if (to == input.size()) {
             qsizetype n = 0;
-            while (n < to - from && input[to - 1 - n] == u' ')
+            while (n < to - from && isEndBlank(input[to - 1 - n]))
                 ++n;
             drop(to - n, n);
         }
         if (from == 0) {
             qsizetype n = 0;
-            while (n < to && input[n] == u' ')
+            while (n < to && isEndBlank(input[n]))
                 ++n;
             drop(0, n);
         }
@@ -130,8 +159,7 @@ EntryBox::EntryBox(QWidget* parent) : QLineEdit(parent)
 bool EntryBox::refuses(QChar c) const
 {
     const char16_t u = c.unicode();
-    // C0, DEL and the C1 controls (a Latin-1 text pasted from elsewhere).
-    if (u < 32 || (u >= 127 && u < 160))
+    if (isControlCharacter(u))
         return true;
     if (u == u'"' && !quotesAllowed_)
         return true;
@@ -157,10 +185,31 @@ QString EntryBox::takenCharacters(QStringView text) const
 QString EntryBox::takenAsTyped(QStringView text) const
 {
     QString out = takenCharacters(text);
-    if (typedLimit_ > 0)
+    if (endBlanksDropped_)
+        out = withoutEndBlanks(out).toString();
+    if (typedLimit_ > 0 && out.size() > typedLimit_) {
         out.truncate(typedLimit_);
+        if (endBlanksDropped_)
+            out = withoutEndBlanks(out).toString();
+    }
     applyLetterCase(letterCase_, out, 0, out.size());
     return out;
+}
+
+bool EntryBox::fill(QStringView text)
+{
+    const QString taken = takenAsTyped(text);
+    if (taken.isEmpty() && !text.isEmpty())
+        return false;
+    setText(taken);
+    return true;
+}
+
+void EntryBox::setCallRule()
+{
+    characterFilter = CallCharacter;
+    setCapitals(true);
+    setEndBlanksDropped(true);
 }
 
 void EntryBox::keyPressEvent(QKeyEvent* e)

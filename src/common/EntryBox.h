@@ -10,9 +10,15 @@
 // that the box's character filter drops never enters it, and a paste that
 // holds one is refused whole.  Letters are cased by the box's rule however
 // they arrive (in a box of capitals a-z become A-Z).  In a box whose typed
-// keys never put a blank at the start or the end of its text, blanks that a
-// paste or a drop would put there are dropped.  Text set by code is neither
-// checked nor changed.
+// keys never put a blank at the start or the end of its text, blanks and
+// line ends that a paste or a drop would put there are dropped.  A paste or
+// a drop of which nothing is taken leaves the box as it was and is
+// reported (pasteRefused).
+//
+// Text that code puts into the box for the operator (a recalled call, the
+// exchange of an earlier contact, a spot's call) goes in through fill(),
+// which applies the same rule; text set with setText() is neither checked
+// nor changed.
 //
 // Keys that the key-down handler leaves keep their usual meaning and never
 // reach the key-press handler as characters: Esc goes on to the window (an
@@ -70,20 +76,30 @@ public:
     bool quotesAllowed() const { return quotesAllowed_; }
 
     // A box whose key handler never types a blank at the start or the end
-    // of its text (a blank there moves on to the next field): blanks that
-    // a paste or a drop would put there are dropped as typed ones are.
+    // of its text (a blank there moves on to the next field): blanks and
+    // line ends that a paste, a drop or fill() would put there are dropped.
     void setEndBlanksDropped(bool on) { endBlanksDropped_ = on; }
     bool endBlanksDropped() const { return endBlanksDropped_; }
+
+    // A box of calls: the characters of CallCharacter, letters in capitals,
+    // blanks and line ends around a paste dropped.
+    void setCallRule();
 
     // True when the operator may not put `c` into the box.
     bool refuses(QChar c) const;
     // The characters of `text` that the box takes, in order, as they are.
     QString takenCharacters(QStringView text) const;
     // `text` as the box takes it typed key by key: the characters it
-    // refuses dropped, the letters cased by its rule, and no more than its
-    // typed limit.  What code puts into the box for the operator (a spot's
-    // call) goes through this, so it meets the rule of typed keys.
+    // refuses dropped, blanks and line ends at its ends dropped in a box
+    // that drops them, the letters cased by its rule, and no more than its
+    // typed limit.
     QString takenAsTyped(QStringView text) const;
+
+    // Puts what the box takes of `text` (takenAsTyped) in place of its
+    // text, as the operator's text: a recalled call, the exchange of an
+    // earlier contact, a spot's call.  When `text` is not empty and the box
+    // takes nothing of it, the box keeps its text and false is returned.
+    bool fill(QStringView text);
 
     void setTypedLimit(int chars) { typedLimit_ = chars; }
     int typedLimit() const { return typedLimit_; }
@@ -91,6 +107,9 @@ public:
 signals:
     void focusLost();
     void focusGained();
+    // A paste or a drop of which the box took nothing: the box is as it
+    // was.
+    void pasteRefused();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

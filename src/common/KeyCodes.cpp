@@ -78,6 +78,11 @@ bool isPasteKey(const QKeyEvent* e)
     return e->matches(QKeySequence::Paste);
 }
 
+bool isBoxEditingKey(const QKeyEvent* e)
+{
+    return isPasteKey(e) || e->matches(QKeySequence::SelectAll);
+}
+
 int mouseButtonCode(Qt::MouseButton b)
 {
     switch (b) {

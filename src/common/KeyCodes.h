@@ -31,6 +31,10 @@ int keyPressCode(const QKeyEvent* e);
 // boxes carry out through their line edit, whatever character code the key
 // also has.
 bool isPasteKey(const QKeyEvent* e);
+// The editing commands of an entry box that a window's own key handling
+// leaves to the box, whatever character code the key also has: the paste
+// keys and select all (Ctrl+A).
+bool isBoxEditingKey(const QKeyEvent* e);
 // 1 left, 2 right, 4 middle; 0 for any other button.
 int mouseButtonCode(Qt::MouseButton b);
 

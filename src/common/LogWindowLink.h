@@ -2,8 +2,8 @@
 // The log window as the floors below it reach it.  The log window's base
 // class implements ActiveLogWindow; Form1 hands out the active variant
 // through it, so a tool window reaches the log window without knowing its
-// variants.  The functions at the end are declared here and supplied by
-// the log window itself (logwindow/LogWindowLink.cpp): only it knows its two
+// variants.  The functions at the end reach the log window through the
+// hooks it registers (logwindow/LogWindowLink.cpp): only it knows its two
 // variants and the station settings that choose between them.
 
 #include "common/ScreenReader.h"
@@ -33,6 +33,8 @@ public:
 
     // Logs the contact of the entry row.
     virtual void Mains() = 0;
+    // The Delete button: deletes the contact chosen in the list.
+    virtual void cmdDelete_Click() = 0;
     // A CW message has reached its "!": the entry row's contact is logged
     // when a call is typed, and the "!" counts as the row's Enter.
     virtual void logKeyedContact() = 0;
@@ -69,8 +71,23 @@ ActiveLogWindow& ForwardedLogWindow();
 // nothing is created.
 ActiveLogWindow* LoadedLogWindow(bool outOfState);
 
+// Outfrm (outOfState) or Infrm, created when it does not exist; its start
+// sequence is not run.
+ActiveLogWindow& LogWindowVariant(bool outOfState);
+
 // Form1.SavePref: writes the station preferences (QSOpref.txt) at once,
 // without reaching a log window.
 void SaveStationPreferences();
+
+// How the functions above reach the log window: it registers these when the
+// program starts (logwindow/LogWindowLink.cpp).
+struct LogWindowHooks {
+    void (*show)() = nullptr;
+    ActiveLogWindow& (*forwarded)() = nullptr;
+    ActiveLogWindow* (*loaded)(bool outOfState) = nullptr;
+    ActiveLogWindow& (*variant)(bool outOfState) = nullptr;
+    void (*savePreferences)() = nullptr;
+};
+void registerLogWindow(const LogWindowHooks& hooks);
 
 } // namespace zq

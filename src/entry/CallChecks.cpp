@@ -1,7 +1,5 @@
 #include "entry/CallChecks.h"
 
-#include "common/KeyCodes.h"
-
 #include <array>
 
 namespace zq {
@@ -72,29 +70,6 @@ bool digitTypesThrough(const QString& call, int caret, int key)
 bool callHasDistrictFive(const QString& call)
 {
     return call.contains(u'5');
-}
-
-void CallCharacter(int& keyAscii)
-{
-    if (keyAscii == vk::Back)
-        return;
-    const bool printableAscii = keyAscii > ' ' && keyAscii < 127;
-    if (!printableAscii || keyAscii == '"' || keyAscii == '\'' || keyAscii == ',')
-        keyAscii = 0;
-}
-
-QString callCharacters(QStringView text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        int k = c.unicode();
-        CallCharacter(k);
-        // Backspace edits a typed call; as a character it is none.
-        if (k != 0 && k != vk::Back)
-            out += c;
-    }
-    return out;
 }
 
 } // namespace zq

@@ -1,7 +1,11 @@
 #pragma once
 // Decisions of the call field: the default signal reports filled in when
 // the call is left, the province of a Canadian call, and whether a digit
-// typed after the call starts the report received (the type-through).
+// typed after the call starts the report received (the type-through).  The
+// characters a call takes (CallCharacter, callCharacters) are the entry
+// boxes' own rule, in common/CallCharacters.h.
+
+#include "common/CallCharacters.h"
 
 #include <QString>
 #include <QStringView>
@@ -34,17 +38,5 @@ bool digitTypesThrough(const QString& call, int caret, int key);
 
 // True when the call holds the digit 5 (a home-state call district).
 bool callHasDistrictFive(const QString& call);
-
-// The characters a call takes, in the key filters' form, however they
-// reach a call box (typed, pasted, or from a spot): the printable ASCII
-// characters other than the blank (Space moves on from the call field), the
-// quote characters (the log window's keys drop them) and the comma (the
-// value separator of the log's lines).  Every other code becomes 0, but
-// Backspace, an editing key, passes.  So no control character, no-break
-// space, soft hyphen or letter outside A-Z and a-z becomes part of a call.
-void CallCharacter(int& keyAscii);
-
-// The characters of `text` that CallCharacter takes, in order, as they are.
-QString callCharacters(QStringView text);
 
 } // namespace zq

@@ -38,6 +38,15 @@ double operatingSeconds(double accumulated, const QDateTime& logOnTime, const QD
     return std::fabs(accumulated + static_cast<double>(to - from));
 }
 
+double operatingSeconds(double accumulated, std::chrono::steady_clock::time_point logOn,
+                        int logOnMsec, std::chrono::steady_clock::time_point now)
+{
+    using namespace std::chrono;
+    const qint64 gone = duration_cast<milliseconds>(now - logOn).count();
+    const qint64 seconds = gone < 0 ? 0 : (gone + std::clamp(logOnMsec, 0, 999)) / 1000;
+    return std::fabs(accumulated + static_cast<double>(seconds));
+}
+
 QString utcClockText(const QDateTime& local, float utcOffsetHours)
 {
     return utcWallTime(local, utcOffsetHours).toString(QStringLiteral("HH:mm:ss"));

@@ -13,6 +13,11 @@ namespace zq {
 QString operatingTimeText(double seconds);
 // Whole seconds from logOnTime to now added to the accumulated seconds.
 double operatingSeconds(double accumulated, const QDateTime& logOnTime, const QDateTime& now);
+// The same by the monotonic clock, so no step of the wall clock counts: the
+// whole seconds that the wall clock would have ticked from the log-on
+// (logOnMsec, its milliseconds past the second) in the time gone by.
+double operatingSeconds(double accumulated, std::chrono::steady_clock::time_point logOn,
+                        int logOnMsec, std::chrono::steady_clock::time_point now);
 
 // The UTC clock: local time of day plus the offset (minutes), "hh:mm:ss".
 QString utcClockText(const QDateTime& local, float utcOffsetHours);

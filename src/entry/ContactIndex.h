@@ -38,8 +38,6 @@ public:
     int countySentId(int contact) const { return entries_[static_cast<size_t>(contact)].countySent; }
     int textId(const QString& text) const;
 
-    int indexedCount() const { return indexed_; }
-
 private:
     struct Entry {
         QString call; // case-folded

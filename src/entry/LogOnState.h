@@ -4,6 +4,7 @@
 // (AccumulatedOperatingSeconds), which is saved in QSOpref.txt.
 
 #include <QDateTime>
+#include <chrono>
 #include <cstdint>
 
 namespace zq {
@@ -12,6 +13,14 @@ struct LogOnState {
     uint8_t LoggedOnFlag = 0;   // 1 while the operator is logged on
     float OperatingSeconds = 0; // the operating time shown, in whole seconds
     QDateTime LogOnTime;        // local time of the current log-on
+    // The same moment by the monotonic clock, from which the time logged
+    // on is measured (a step of the wall clock is no time on the air).
+    std::chrono::steady_clock::time_point LogOnSteadyTime{};
+
+    // Starts a log-on period now (LogOnTime and its monotonic moment).
+    void startPeriod();
+    // OperatingSeconds now: the accumulated seconds plus this period's.
+    double operatingSecondsNow(double accumulated) const;
 
     static LogOnState& instance();
 };

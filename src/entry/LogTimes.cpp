@@ -107,7 +107,7 @@ QDateTime utcWallTime(const QDateTime& local, float utcOffsetHours)
 
 QDateTime utcWallNow(float utcOffsetHours)
 {
-    return utcWallTime(clock().now().local, utcOffsetHours);
+    return utcWallTime(clock().now().runLocal, utcOffsetHours);
 }
 
 } // namespace zq

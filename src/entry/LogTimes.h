@@ -26,7 +26,8 @@ QString hourMinuteText(const QString& logTime);
 // The UTC wall time of a local wall time: local plus the offset in whole
 // minutes (offset hours x 60, rounded), as plain wall-clock arithmetic.
 QDateTime utcWallTime(const QDateTime& local, float utcOffsetHours);
-// The UTC wall time now, from zq::clock().
+// The UTC wall time now: the run's local time (zq::clock()) plus the offset,
+// so a change of the zone's offset during the run changes nothing.
 QDateTime utcWallNow(float utcOffsetHours);
 
 } // namespace zq

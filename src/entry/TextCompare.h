@@ -13,11 +13,6 @@ inline bool sameText(const QString& a, const QString& b)
     return QString::compare(a, b, Qt::CaseInsensitive) == 0;
 }
 
-inline bool startsWithText(const QString& text, const QString& prefix)
-{
-    return text.startsWith(prefix, Qt::CaseInsensitive);
-}
-
 // The key under which texts that compare equal without regard to case
 // meet: the text case-folded with its ASCII letters in upper case.  A text
 // that is already such a key (a call or a code typed in capitals) is shared,

@@ -132,7 +132,6 @@ private:
     // `permission`: why the device was refused, when it was (PortAccess.h).
     void reportInvalidPort(const QString& permission = {});
     MorseKeyer::LineAnswer lineForKeying(const MorseSettings& s);
-    void logContactForExclamation();
     void echoBuffer();
     void enableLoopControls(bool on);
     // Starts the F1 repeat's delay `leadMs` from now: the rest of the

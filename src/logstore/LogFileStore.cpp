@@ -1,6 +1,7 @@
 #include "logstore/LogFileStore.h"
 
 #include "platform/Folders.h"
+#include "platform/LogFileLock.h"
 #include "logstore/PrefFile.h"
 #include "logstore/StationSettings.h"
 #include "platform/Clock.h"
@@ -19,7 +20,7 @@ namespace zq {
 
 namespace {
 
-const QString kLogName = QStringLiteral("log.txt");
+const QString kLogName = QLatin1String(kLogFileName);
 const QString kFileErrorTitle = QStringLiteral("File Error");
 
 void reportWriteFailure(const QString& what, const QString& reason)

@@ -212,7 +212,9 @@ int ContactListView::selectedRow() const
 QRect ContactListView::rowRect(int row)
 {
     const QModelIndex i = model_.index(row, 0);
-    executeDelayedItemsLayout(); // rows just added count for the scrolling
+    // Rows just added count for the scrolling: the scroll bars take in the
+    // model's rows now, not when the view's own layout runs.
+    updateGeometries();
     scrollTo(i);
     return visualRect(i);
 }

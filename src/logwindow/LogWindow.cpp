@@ -1,5 +1,7 @@
 #include "logwindow/LogWindow.h"
 
+#include "logwindow/EntryRow.h"
+
 #include "common/EntryBox.h"
 #include "platform/Folders.h"
 #include "common/Form1.h"
@@ -234,24 +236,21 @@ void LogWindow::buildSharedControls()
     placeScoreRow(6, Label9, lblAQSO60);
 
     // Entry row: the variants place the fields and their captions.
-    txtCall = makeEntry("txtCall", 12, 0, 0, 0, 0);
-    txtRSTR = makeEntry("txtRSTR", 8, 0, 0, 0, 0);
-    txtCntry = makeEntry("txtCntry", 30, 0, 0, 0, 0);
-    txtSec = makeEntry("txtSec", 20, 0, 0, 0, 0);
-    txtRSTS = makeEntry("txtRSTS", 3, 0, 0, 0, 0);
-    txtPostConTime = makeEntry("txtPostConTime", 5, 0, 0, 0, 0);
-    txtPostConDate = makeEntry("txtPostConDate", 10, 0, 0, 0, 0);
+    entryRow_ = new EntryRow(*this, [this](const char* name, int limit) {
+        return makeEntry(name, limit, 0, 0, 0, 0);
+    });
+    txtCall = entryRow_->box(EntryRow::Call);
+    txtRSTR = entryRow_->box(EntryRow::ReportReceived);
+    txtCntry = entryRow_->box(EntryRow::StateOrCountry);
+    txtSec = entryRow_->box(EntryRow::County);
+    txtRSTS = entryRow_->box(EntryRow::ReportSent);
+    txtPostConTime = entryRow_->box(EntryRow::PostContestTime);
+    txtPostConDate = entryRow_->box(EntryRow::PostContestDate);
     lblPostConTime = makeLabel("lblPostConTime", QStringLiteral("Time"), 0, 0, 0, 0);
     lblPostConDate = makeLabel("lblPostConDate", QStringLiteral("Date"), 0, 0, 0, 0);
     for (QWidget* w : {static_cast<QWidget*>(txtPostConTime), static_cast<QWidget*>(txtPostConDate),
                        static_cast<QWidget*>(lblPostConTime), static_cast<QWidget*>(lblPostConDate)})
         w->hide();
-    setTabOrder(txtCall, txtRSTR);
-    setTabOrder(txtRSTR, txtCntry);
-    setTabOrder(txtCntry, txtSec);
-    setTabOrder(txtSec, txtRSTS);
-    setTabOrder(txtRSTS, txtPostConTime);
-    setTabOrder(txtPostConTime, txtPostConDate);
     // The contact list comes just before the entry row, with the two
     // buttons that act on its chosen row between them; leaving the list
     // shows them.
@@ -266,8 +265,8 @@ void LogWindow::buildSharedControls()
     lblDialog = makeLabel("lblDialog", QString(), 120, 3000, 6700, 600);
     lblDialog->setWordWrap(true);
     setDialogRed(false);
-    rowMessages_ = new StatusLineReader(
-        *lblDialog, {txtCall, txtRSTR, txtCntry, txtSec, txtRSTS, txtPostConTime, txtPostConDate});
+    const auto rowBoxes = entryRow_->boxes();
+    rowMessages_ = new StatusLineReader(*lblDialog, QList<QWidget*>(rowBoxes.begin(), rowBoxes.end()));
     lblPossDup = makeLabel("lblPossDup", QStringLiteral("Possible Duplicates"), 120, 3640, 2000, 240);
     cmdDup = makeButton("cmdDup", QStringLiteral("On"), 2200, 3610, 500, 290);
     cmdDup->setToolTip(QStringLiteral("Displaying partial dupes slows the program on older pc's."));
@@ -1021,7 +1020,7 @@ void LogWindow::mnuNew_Click()
     // A new log while logged on starts its operating time from now.
     LogOnState& logOn = LogOnState::instance();
     if (NewLogFile() && logOn.LoggedOnFlag == 1)
-        logOn.LogOnTime = clock().now().local;
+        logOn.startPeriod();
     if (!ReloadLog())
         return;
     ShowOperatingTime();

@@ -42,6 +42,7 @@ class QTreeWidget;
 namespace zq {
 
 class EntryBox;
+class EntryRow;
 class LogWindowKeyPreview;
 struct ContactRecord;
 struct DupeEntry;
@@ -77,7 +78,6 @@ public:
 
     // Runs the start sequence once; later calls do nothing.
     void load() override;
-    bool isLoadedWindow() const { return loaded_; }
 
     // The controls the windows below reach (ActiveLogWindow).
     EntryBox& callBox() override { return *txtCall; }
@@ -95,7 +95,7 @@ public:
     bool logLoaded() const { return logLoaded_; }
 
     // --- Operations other windows use -------------------------------------
-    void cmdDelete_Click();
+    void cmdDelete_Click() override;
     void Form_KeyDown(int& keyCode, int& shift);
     void Form_KeyPress(int& keyAscii);
     void mnuBand10Ch_Click();
@@ -423,10 +423,6 @@ protected:
     // Sends `key`, which the window's key handlers have seen already, on
     // to `control` as typed there; they do not see it again.
     void handKeyOn(QWidget& control, const QKeyEvent& key);
-    // A character of a contact typed while a list of the window has the
-    // focus, however it got it: it goes on to the entry row, with the
-    // focus (LogWindow_keys.cpp).
-    void typeIntoEntryRow(const QKeyEvent& key);
     // Enter in an entry field: the key is dropped and the contact logged.
     // True when the key was Enter.
     bool logOnEnter(int& keyAscii);
@@ -607,9 +603,8 @@ private:
     bool listInOrder_ = false;
     // Why an entry row field last got or lost the focus.
     Qt::FocusReason entryFocusReason_ = Qt::OtherFocusReason;
-    // The field of the entry row (or the post-contest fields) that had the
-    // focus last.
-    QPointer<QWidget> lastEntryField_;
+    // The entry row's boxes and the route of keys typed elsewhere into it.
+    EntryRow* entryRow_ = nullptr;
     // The window's key preview (installKeyPreview).
     LogWindowKeyPreview* keyPreview_ = nullptr;
 };

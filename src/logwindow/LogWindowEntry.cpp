@@ -4,6 +4,7 @@
 // clocks.  The decisions are made in src/entry; this file shows them.
 
 #include "logwindow/LogWindow.h"
+#include "logwindow/EntryRow.h"
 
 #include "common/EntryBox.h"
 #include "common/SortedListBox.h"
@@ -78,7 +79,7 @@ void LogWindow::wireCountyLists()
 
 void LogWindow::countyListClicked(const QString& county)
 {
-    txtSec->setText(county);
+    txtSec->fill(county);
     if (variant() == Variant::InState) {
         txtCntry->setText(StationSettings::instance().HomeStateCode);
         txtSec->setFocus();
@@ -198,12 +199,14 @@ void LogWindow::reportFinalDuplicate(const FinalDupeResult& r)
 
 void LogWindow::showFilledExchange(const DupeEntry& entry, bool countyFilled, bool spcFilled)
 {
+    // As the fields take the operator's text: a log written by hand may
+    // hold what no field takes.
     if (countyFilled) {
-        txtSec->setText(entry.county);
+        txtSec->fill(entry.county);
         txtSec->selectAll();
     }
     if (spcFilled) {
-        txtCntry->setText(entry.spc);
+        txtCntry->fill(entry.spc);
         txtCntry->selectAll();
     }
 }
@@ -368,8 +371,7 @@ void LogWindow::resetStatusAfterStore()
 
 void LogWindow::emptyEntryRow()
 {
-    for (EntryBox* box : {txtRSTS, txtCntry, txtCall, txtRSTR, txtSec})
-        box->clear();
+    entryRow_->clear();
     for (QLabel* l : {Label19, Label22, Label23})
         l->clear();
     afterRowCleared();
@@ -547,7 +549,7 @@ void LogWindow::cmdLogOn_Click()
     LogOnState& s = LogOnState::instance();
     StationSettings& st = StationSettings::instance();
     if (s.LoggedOnFlag == 0) {
-        s.LogOnTime = clock().now().local;
+        s.startPeriod();
         s.LoggedOnFlag = 1;
         cmdLogOn->setText(QStringLiteral("&Log \"Time Off\""));
         showRowMessage(QStringLiteral(" "));
@@ -555,7 +557,7 @@ void LogWindow::cmdLogOn_Click()
         s.LoggedOnFlag = 0;
         cmdLogOn->setText(QStringLiteral("&Log \"Time On\""));
         st.AccumulatedOperatingSeconds = s.OperatingSeconds;
-        showRowMessage(loggedOffMessage(clock().now().local, st.UtcOffsetHours));
+        showRowMessage(loggedOffMessage(clock().now().runLocal, st.UtcOffsetHours));
         WritePrefFile();
     }
     txtCall->setFocus();
@@ -564,14 +566,13 @@ void LogWindow::cmdLogOn_Click()
 void LogWindow::Timer2_Timer()
 {
     const StationSettings& st = StationSettings::instance();
-    const QDateTime local = clock().now().local;
-    lblutctime->setText(utcClockText(local, st.UtcOffsetHours));
-    lblCurTime->setText(localClockText(local));
-    Label16->setText(amPmText(local));
+    const WallTime now = clock().now();
+    lblutctime->setText(utcClockText(now.runLocal, st.UtcOffsetHours));
+    lblCurTime->setText(localClockText(now.local));
+    Label16->setText(amPmText(now.local));
     LogOnState& s = LogOnState::instance();
     if (s.LoggedOnFlag == 1) {
-        s.OperatingSeconds = static_cast<float>(
-            operatingSeconds(st.AccumulatedOperatingSeconds, s.LogOnTime, local));
+        s.OperatingSeconds = static_cast<float>(s.operatingSecondsNow(st.AccumulatedOperatingSeconds));
         lblttrack->setText(operatingTimeText(s.OperatingSeconds));
     }
 }

@@ -8,7 +8,9 @@
 
 namespace zq {
 
-void ShowLogWindow()
+namespace {
+
+void showLogWindow()
 {
     if (StationSettings::instance().OutOfStateFlag == 1)
         DefaultInstance<Outfrm>().show();
@@ -16,7 +18,7 @@ void ShowLogWindow()
         DefaultInstance<Infrm>().show();
 }
 
-ActiveLogWindow& ForwardedLogWindow()
+ActiveLogWindow& forwardedLogWindow()
 {
     LogWindow* w = nullptr;
     if (StationSettings::instance().OutOfStateFlag != 0)
@@ -27,16 +29,38 @@ ActiveLogWindow& ForwardedLogWindow()
     return *w;
 }
 
-ActiveLogWindow* LoadedLogWindow(bool outOfState)
+ActiveLogWindow* loadedLogWindow(bool outOfState)
 {
     if (outOfState)
         return WindowRegistry::existing<Outfrm>();
     return WindowRegistry::existing<Infrm>();
 }
 
-void SaveStationPreferences()
+ActiveLogWindow& logWindowVariant(bool outOfState)
+{
+    if (outOfState)
+        return DefaultInstance<Outfrm>();
+    return DefaultInstance<Infrm>();
+}
+
+void saveStationPreferences()
 {
     WritePrefFile();
 }
+
+// Registered before main() runs, so every window below reaches the log
+// window from the start.
+[[maybe_unused]] const bool registered = [] {
+    LogWindowHooks h;
+    h.show = showLogWindow;
+    h.forwarded = forwardedLogWindow;
+    h.loaded = loadedLogWindow;
+    h.variant = logWindowVariant;
+    h.savePreferences = saveStationPreferences;
+    registerLogWindow(h);
+    return true;
+}();
+
+} // namespace
 
 } // namespace zq

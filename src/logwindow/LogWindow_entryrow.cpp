@@ -6,6 +6,7 @@
 
 #include "logwindow/Infrm.h"
 #include "logwindow/LogWindow.h"
+#include "logwindow/EntryRow.h"
 
 #include "common/EntryBox.h"
 #include "common/KeyCodes.h"
@@ -44,7 +45,8 @@ public:
     FocusReasons(QObject* parent, Qt::FocusReason& last) : QObject(parent), last_(last) {}
     bool movedByOperator() const
     {
-        return last_ != Qt::ActiveWindowFocusReason && last_ != Qt::PopupFocusReason;
+        return last_ != Qt::ActiveWindowFocusReason && last_ != Qt::PopupFocusReason
+            && last_ != Qt::MenuBarFocusReason;
     }
 
 protected:
@@ -128,7 +130,7 @@ std::function<void(int&)> rowCharacters(void (*field)(int&))
 void LogWindow::wireOperatorKeys()
 {
     auto* reasons = new FocusReasons(this, entryFocusReason_);
-    for (EntryBox* box : {txtCall, txtRSTR, txtCntry, txtSec, txtRSTS})
+    for (EntryBox* box : entryRow_->contactBoxes())
         box->installEventFilter(reasons);
 
     const std::pair<EntryBox*, void (LogWindow::*)(int&)> handlers[] = {
@@ -144,12 +146,12 @@ void LogWindow::wireOperatorKeys()
         };
     }
 
-    // Pasted text meets the same refusals as typed keys: no blank in the
-    // call, only digits in the reports, and in the in-state window no digit
-    // in the exchange fields (typed there, digits go on to the report sent).
+    // Pasted text meets the same refusals as typed keys: only the
+    // characters of a call in the call field, only digits in the reports,
+    // and in the in-state window no digit in the exchange fields (typed
+    // there, digits go on to the report sent).
     const bool inState = variant() == Variant::InState;
-    txtCall->characterFilter = rowCharacters(CallCharacter);
-    txtCall->setCapitals(true); // as its key handler raises typed letters
+    txtCall->setCallRule(); // letters in capitals, as its key handler raises typed ones
     txtRSTR->characterFilter = rowCharacters(DigitKey);
     txtRSTS->characterFilter = rowCharacters(DigitKey);
     txtCntry->characterFilter = rowCharacters(inState ? noDigit : nullptr);
@@ -160,6 +162,14 @@ void LogWindow::wireOperatorKeys()
     // next field; pasted, it is dropped.
     txtCntry->setEndBlanksDropped(true);
     txtSec->setEndBlanksDropped(true);
+    // A paste of which a field takes nothing says so.
+    for (EntryBox* box : {txtCall, txtRSTR, txtCntry, txtSec, txtRSTS, txtPostConTime,
+                          txtPostConDate}) {
+        connect(box, &EntryBox::pasteRefused, this, [this] {
+            prompt().beep();
+            showRowMessage(QStringLiteral("Nothing pasted!"));
+        });
+    }
 
     auto byOperator = [reasons](auto handler) {
         return [reasons, handler] {
@@ -187,10 +197,7 @@ void LogWindow::wireOperatorKeys()
 
 bool LogWindow::entryRowEmpty() const
 {
-    for (const EntryBox* box : {txtCall, txtRSTR, txtCntry, txtSec, txtRSTS})
-        if (!box->text().isEmpty())
-            return false;
-    return true;
+    return entryRow_->empty();
 }
 
 void LogWindow::startDuplicateRowKeys()

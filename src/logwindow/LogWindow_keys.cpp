@@ -2,10 +2,11 @@
 // focus: Ctrl shortcuts to the tool windows, the function keys of the voice
 // and CW keyers, the CW speed on the arrow keys, keyboard-CW mode on F12,
 // Esc, and the quote characters, which are dropped.  Any key ends an
-// automatic repeat of the F1 message.  The characters of a contact typed
-// while one of the window's lists has the focus go on to the entry row.
+// automatic repeat of the F1 message.  A key the handlers leave at a
+// control outside the entry row is offered to the row's route.
 
 #include "logwindow/LogWindow.h"
+#include "logwindow/EntryRow.h"
 
 #include "common/EntryBox.h"
 #include "common/EventOnItsWay.h"
@@ -24,7 +25,7 @@
 #include "rig/frmRigTune.h"
 #include "spots/PacketSpotfrm.h"
 
-#include <QAbstractItemView>
+#include <QMenuBar>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -32,9 +33,7 @@
 #include <QLabel>
 #include <QTimer>
 
-#include <algorithm>
 #include <functional>
-#include <initializer_list>
 
 namespace zq {
 
@@ -54,16 +53,6 @@ void showInNormalState(QWidget& w)
     w.show();
 }
 
-// A character of a contact (a letter, a digit, a sign) typed without Ctrl,
-// Alt or Meta.  Space, Enter and the moving keys stay the list's own.
-bool typesContact(const QKeyEvent& e)
-{
-    if (e.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-    const QString text = e.text();
-    return text.size() == 1 && text.at(0).isPrint() && !text.at(0).isSpace();
-}
-
 } // namespace
 
 // Passes each key event to the window's handlers before the control that
@@ -78,13 +67,14 @@ bool typesContact(const QKeyEvent& e)
 // it away, and it comes back later).  A key sent to the window itself is
 // handled there.
 //
-// A list (any item view of the window) takes no typing: the characters of
-// a contact that the window's handlers leave go on to the entry row
-// (`typed`) instead of the list's search, however the list got the focus.
+// A key the window's handlers leave at a control outside the entry row
+// (or at the window itself) is offered to the entry row's route (`toRow`),
+// which takes the characters of a contact there, however the control got
+// the focus.
 class LogWindowKeyPreview final : public QObject {
 public:
-    LogWindowKeyPreview(LogWindow* w, std::function<void(const QKeyEvent&)> typed)
-        : QObject(w), window_(w), typed_(std::move(typed))
+    LogWindowKeyPreview(LogWindow* w, std::function<bool(QWidget*, const QKeyEvent&)> toRow)
+        : QObject(w), window_(w), toRow_(std::move(toRow))
     {
     }
 
@@ -115,10 +105,8 @@ protected:
         }
         auto* key = static_cast<QKeyEvent*>(e);
         bool consumed = handle(key);
-        if (!consumed && qobject_cast<QAbstractItemView*>(watched) && typesContact(*key)) {
-            typed_(*key);
-            consumed = true;
-        }
+        if (!consumed && watched->isWidgetType())
+            consumed = toRow_(static_cast<QWidget*>(watched), *key);
         if (consumed)
             e->accept();
         else if (watched != window_)
@@ -135,9 +123,9 @@ private:
         const int pressed = code;
         window_->Form_KeyDown(code, shift);
         bool consumed = pressed != 0 && code == 0;
-        // A paste key is the field's editing command, not a character the
-        // Ctrl handling could consume.
-        if (!consumed && !isPasteKey(ke)) {
+        // A paste key or select all is the field's editing command, not a
+        // character the Ctrl handling could consume.
+        if (!consumed && !isBoxEditingKey(ke)) {
             int ascii = keyPressCode(ke);
             if (ascii != 0) {
                 window_->Form_KeyPress(ascii);
@@ -158,7 +146,7 @@ private:
     }
 
     LogWindow* window_;
-    std::function<void(const QKeyEvent&)> typed_;
+    std::function<bool(QWidget*, const QKeyEvent&)> toRow_;
     // The event handled at a control, while it may still be on its way up.
     EventOnItsWay handled_{this};
     // The key being handed on to a control.
@@ -167,40 +155,22 @@ private:
 
 void LogWindow::installKeyPreview()
 {
-    auto* preview =
-        new LogWindowKeyPreview(this, [this](const QKeyEvent& key) { typeIntoEntryRow(key); });
+    auto* preview = new LogWindowKeyPreview(this, [this](QWidget* control, const QKeyEvent& key) {
+        return entryRow_->route(control, key);
+    });
     keyPreview_ = preview;
     installEventFilter(preview);
     for (QWidget* child : findChildren<QWidget*>()) {
         if (child->window() == this && child->focusPolicy() != Qt::NoFocus)
             child->installEventFilter(preview);
     }
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        const std::initializer_list<QWidget*> row{txtCall, txtRSTR,        txtCntry,      txtSec,
-                                                  txtRSTS, txtPostConTime, txtPostConDate};
-        if (std::find(row.begin(), row.end(), now) != row.end())
-            lastEntryField_ = now;
-    });
+    entryRow_->setHandOn([this](QWidget& control, const QKeyEvent& key) { handKeyOn(control, key); });
+    entryRow_->watchMenus(*menuBar());
 }
 
 void LogWindow::handKeyOn(QWidget& control, const QKeyEvent& key)
 {
     keyPreview_->handOn(control, key);
-}
-
-void LogWindow::typeIntoEntryRow(const QKeyEvent& key)
-{
-    // Back to the field of the entry row the operator left, and the key
-    // goes on there as typed; the call field when that one is not shown.
-    QWidget* field = lastEntryField_;
-    if (!field || !field->isVisible() || !field->isEnabled())
-        field = txtCall;
-    field->setFocus(Qt::OtherFocusReason);
-    // A field may pass the focus on as it gets it (the in-state county).
-    QWidget* target = QApplication::focusWidget();
-    if (!target || target->window() != this)
-        target = field;
-    handKeyOn(*target, key);
 }
 
 void LogWindow::Form_KeyDown(int& keyCode, int& shift)

@@ -2,6 +2,7 @@
 // list-mode button, the column sort and the copy to the clipboard.
 
 #include "logwindow/LogWindow.h"
+#include "logwindow/EntryRow.h"
 
 #include "common/EntryBox.h"
 #include "common/KeyCodes.h"
@@ -132,7 +133,9 @@ void LogWindow::cmdEdit_Click()
     RewriteLogFile();
     if (!ReloadLog())
         return;
-    txtCall->setFocus(); // ready for the next contact
+    // Back to the row: the box left while a contact is under way, else the
+    // call box for the next one.
+    entryRow_->returnBox()->setFocus();
 }
 
 void LogWindow::cmdDelete_Click()
@@ -166,7 +169,9 @@ void LogWindow::cmdDelete_Click()
     // shows the two buttons again when it loses the focus.
     cmdDelete->hide();
     cmdEdit->hide();
-    txtCall->setFocus(); // ready for the next contact
+    // Back to the row: the box left while a contact is under way, else the
+    // call box for the next one.
+    entryRow_->returnBox()->setFocus();
 }
 
 void LogWindow::cmdList_Click()

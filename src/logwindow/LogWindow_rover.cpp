@@ -28,9 +28,11 @@ void LogWindow::mnuRecall_Click()
         return;
     const QString call = log[log.ContactCount].LogCall;
     const QString field19 = log[log.ContactCount].LogField19;
-    // As the call field takes a typed call: a log written by hand or by an
-    // older copy may hold characters that no call has.
-    txtCall->setText(txtCall->takenAsTyped(call));
+    // As the call field takes the operator's call: a log written by hand or
+    // by an older copy may hold characters that no call has.  A call of
+    // which the field takes nothing is no call to recall.
+    if (!txtCall->fill(call))
+        return;
     // Leaving the call field fills the exchange from the call's earlier
     // contacts, warns of a duplicate and fills the default reports.
     txtSec->setFocus();
@@ -38,7 +40,7 @@ void LogWindow::mnuRecall_Click()
     bool numeric = false;
     const double number = field19.trimmed().toDouble(&numeric);
     if (numeric)
-        txtRSTR->setText(QString::number(number + 1, 'g', 15));
+        txtRSTR->fill(QString::number(number + 1, 'g', 15));
 }
 
 void Infrm::roverHandOff(const ContactRecord& justStored)

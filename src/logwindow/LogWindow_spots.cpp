@@ -18,11 +18,10 @@
 #include "spots/BandMapScale.h"
 #include "spots/BandMapWindow.h"
 #include "spots/SpotCountryLookup.h"
+#include "spots/SpotLabelClick.h"
 #include "spots/PacketSpotfrm.h"
 #include "spots/SpotStore.h"
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
@@ -113,24 +112,20 @@ void LogWindow::BandMapSpots(QString& qDXSpotCall, QString& qDXSpotFreq, QString
 {
     // Everything that can refuse the spot is decided before anything
     // changes: the spot is stored and listed whole or not at all.  Its call
-    // is what the call field takes of it, as a click would put it there; a
-    // call of which the field takes nothing makes no spot.
-    const std::optional<double> mhz = spotFrequencyMHz(qDXSpotFreq);
+    // comes as the spot line's reader keeps it, in the call field's
+    // characters and capitals.
+    const std::optional<double> mhz = spotTakenMHz(qDXSpotCall, qDXSpotFreq);
     if (!mhz)
         return;
-    const QString call = txtCall->takenCharacters(qDXSpotCall);
-    if (call.isEmpty())
-        return;
+    const QString call = qDXSpotCall;
     qDXSpotRecord = spotRecordBeforeLineEnd(qDXSpotRecord);
     qDXSpotFreq = spotNumberText(*mhz);
     const QStringList cells = spotListCells(call, qDXSpotFreq, LookupSpotCountry(call),
                                             qDXSpotRecord);
 
-    // The local arrival time with the offset of that instant: shown as it
-    // was on the wall clock, aged between instants.
-    const WallTime now = clock().now();
-    const QDateTime arrival = now.utc.toOffsetFromUtc(now.local.offsetFromUtc());
-    SpotStore::instance().addSpot(call, static_cast<float>(*mhz), arrival);
+    // The arrival in the run's local time (its UTC time is that plus the
+    // stored offset, as the log's), aged between instants.
+    SpotStore::instance().addSpot(call, static_cast<float>(*mhz), clock().now().runLocal);
     // Both band maps draw the store as it is when they draw: a burst of
     // spots is drawn once after the event-loop pass that took it in, and
     // ends as drawing after each spot would have left it.
@@ -213,44 +208,23 @@ void LogWindow::DisplayBandMapLabels()
 
 void LogWindow::enterSpotCall(const QString& call)
 {
-    // As the field takes typed keys; a call of which it takes nothing
-    // leaves what the operator typed.
-    const QString typed = txtCall->takenAsTyped(call);
-    if (!typed.isEmpty())
-        txtCall->setText(typed);
+    // As the field takes the operator's call; a call of which it takes
+    // nothing leaves what the operator typed.
+    txtCall->fill(call);
 }
 
 void LogWindow::lblDXSpot_MouseDown(int Index, int Button, int, float, float)
 {
     if (Index < 0 || Index > SpotStore::Newest)
         return;
-    // The spot the label shows: spots that arrived since it was drawn have
-    // moved the slots on, and a spot arriving while the radio is tuned does
-    // too, but neither changes what the click acts on.
-    const ShownSpot spot = shownSpots_[static_cast<size_t>(Index)];
-    if (spot.serial == 0)
-        return;
-    if (Button != 2) {
-        SpotStore& store = SpotStore::instance();
-        if (const int slot = store.slotOf(spot.serial); slot >= 0)
-            store.SpotFrequency[static_cast<size_t>(slot)] = 0;
-        DisplayBandMapLabels();
-        return;
-    }
-    const float frequency = spot.frequency;
-    const QString call = spot.call;
-    const QPointer<LogWindow> self(this);
-    changeRigFrequency(frequency);
-    if (!self)
-        return;
-    txtCall->setFocus();
-    enterSpotCall(call);
-    QWidget* target = QApplication::focusWidget();
-    if (!target || target->window() != this)
-        target = txtCall;
-    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
-    QCoreApplication::postEvent(target,
-                                new QKeyEvent(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier));
+    // The right button leaves the call field as if the operator had typed
+    // the call and pressed Tab.
+    SpotLabelClickSteps steps;
+    steps.logWindow = [this]() -> ActiveLogWindow& { return *this; };
+    steps.redraw = [this] { DisplayBandMapLabels(); };
+    steps.focusBeforeCall = true;
+    steps.tabAfterCall = true;
+    SpotLabelMouseDown(shownSpots_[static_cast<size_t>(Index)], Button, steps);
 }
 
 void LogWindow::lblDXSpot_MouseMove(int Index, int, int, float, float)

@@ -7,7 +7,6 @@
 #include "common/ScreenReader.h"
 #include "common/TwipsLayout.h"
 #include "common/WindowFit.h"
-#include "entry/CallChecks.h"
 #include "entry/EntryChecks.h"
 #include "entry/EntryState.h"
 #include "entry/TypeAhead.h"
@@ -19,6 +18,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QFont>
 #include <QLabel>
 #include <QPalette>
@@ -69,6 +69,9 @@ ContactEditDialog::ContactEditDialog(const QString& name, bool inState) : inStat
     setWindowTitle(QStringLiteral("Edit Contact Entry"));
     setModal(true);
     makeDoneOnly(*this);
+    // Esc is the way out that stores nothing (seen before the Done-only
+    // rule, which swallows it).
+    installEventFilter(this);
 
     const ContactLog& log = ContactLog::instance();
     const float n = ContactListState::instance().EditRecordNumber;
@@ -125,9 +128,9 @@ EntryBox* ContactEditDialog::addRow(int row, const char* boxName, const QString&
     box->onKeyPress = [this, box, filter](int& k) { keyPress(*box, filter, k); };
     // Pasted text meets the refusals and the capitals of the box's typed
     // keys.
-    box->setCapitals(filter == KeyFilter::Capitals || filter == KeyFilter::Call);
+    box->setCapitals(filter == KeyFilter::Capitals);
     if (filter == KeyFilter::Call)
-        box->characterFilter = CallCharacter;
+        box->setCallRule();
     else if (filter == KeyFilter::Date)
         box->characterFilter = dateCharacter;
     else if (filter == KeyFilter::Time)
@@ -200,8 +203,8 @@ void ContactEditDialog::keyPress(EntryBox& box, KeyFilter filter, int& k)
         Cap2(k);
         break;
     case KeyFilter::Call:
+        // The box refuses what no call takes.
         Cap2(k);
-        CallCharacter(k);
         break;
     case KeyFilter::County: {
         const CountyTable& t = CountyTable::instance();
@@ -347,6 +350,15 @@ bool ContactEditDialog::txtEditTime_LostFocus()
 
 bool ContactEditDialog::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == this && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            // The contact stays as it was: nothing of the boxes is stored.
+            event->accept();
+            closeDialog();
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusOut && !movingFocus_ && !closing_ && isVisible()) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         // Another window (a message box) taking the focus is no leaving;

@@ -1,11 +1,10 @@
 #include "output/ZQEditInfrm.h"
 
 #include "common/EntryBox.h"
-#include "common/WindowRegistry.h"
+#include "common/LogWindowLink.h"
 #include "entry/EntryState.h"
 #include "entry/TextCompare.h"
 #include "logstore/StationSettings.h"
-#include "logwindow/Infrm.h"
 #include "output/EditChecks.h"
 
 #include <QLabel>
@@ -130,7 +129,7 @@ void ZQEditInfrm::takeVariantFields(ContactRecord& r) const
 
 void ZQEditInfrm::runWindowDelete()
 {
-    DefaultInstance<Infrm>().cmdDelete_Click();
+    LogWindowVariant(false).cmdDelete_Click();
 }
 
 } // namespace zq

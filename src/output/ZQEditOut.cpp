@@ -1,8 +1,7 @@
 #include "output/ZQEditOut.h"
 
 #include "common/EntryBox.h"
-#include "common/WindowRegistry.h"
-#include "logwindow/Outfrm.h"
+#include "common/LogWindowLink.h"
 
 namespace zq {
 
@@ -49,7 +48,7 @@ void ZQEditOut::takeVariantFields(ContactRecord& r) const
 
 void ZQEditOut::runWindowDelete()
 {
-    DefaultInstance<Outfrm>().cmdDelete_Click();
+    LogWindowVariant(true).cmdDelete_Click();
 }
 
 } // namespace zq

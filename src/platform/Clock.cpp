@@ -1,13 +1,37 @@
 #include "platform/Clock.h"
 
-#include <QTimeZone>
-
 namespace zq {
 
 WallTime Clock::now() const
 {
-    QDateTime utc = QDateTime::currentDateTimeUtc();
-    return {utc, utc.toLocalTime()};
+    const QDateTime utc = utcNow();
+    QDateTime local = localAt(utc);
+    if (!runOffset_)
+        runOffset_ = local.offsetFromUtc();
+    QDateTime runLocal = utc.toOffsetFromUtc(*runOffset_);
+    return {utc, std::move(local), std::move(runLocal)};
+}
+
+void Clock::startRun()
+{
+    runOffset_ = localAt(utcNow()).offsetFromUtc();
+}
+
+int Clock::runOffsetSeconds() const
+{
+    if (!runOffset_)
+        runOffset_ = localAt(utcNow()).offsetFromUtc();
+    return *runOffset_;
+}
+
+QDateTime Clock::utcNow() const
+{
+    return QDateTime::currentDateTimeUtc();
+}
+
+QDateTime Clock::localAt(const QDateTime& utc) const
+{
+    return utc.toLocalTime();
 }
 
 std::chrono::steady_clock::time_point Clock::steadyNow() const
@@ -36,11 +60,6 @@ std::unique_ptr<Clock> setClock(std::unique_ptr<Clock> c)
     auto old = std::move(slot());
     slot() = std::move(c);
     return old;
-}
-
-WallTime FakeClock::now() const
-{
-    return {utc_, utc_.toTimeZone(QTimeZone(offset_))};
 }
 
 void FakeClock::advance(std::chrono::milliseconds ms)

@@ -1,6 +1,7 @@
 #include "platform/ContestFiles.h"
 
 #include "platform/Folders.h"
+#include "platform/LogFileLock.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
 #include "platform/SafeFile.h"
@@ -11,7 +12,6 @@
 #include <QMap>
 
 #include <initializer_list>
-#include <utility>
 #include <sys/stat.h>
 
 namespace zq {
@@ -25,32 +25,15 @@ struct OwnFolder {
 
 // The contest's own files in the working folder.
 constexpr std::initializer_list<const char*> kWorkingFolderFiles = {
-    "log.txt",     "QSOpref.txt",  "zqlog.lock",   "county2.txt",  "arrlpre2.txt",
-    "states.txt",  "ADIFCnt.txt",  "BandPlan.txt", "ReadSQSO.txt", "ComPorts.txt",
-    "CW.txt",      "wave2.txt",    "RigCntrl.txt", "PackSpot.txt", "LogExp.txt"};
+    kLogFileName, "QSOpref.txt",  kLockFileName,  "county2.txt",  "arrlpre2.txt",
+    "states.txt", "ADIFCnt.txt",  "BandPlan.txt", "ReadSQSO.txt", "ComPorts.txt",
+    "CW.txt",     "wave2.txt",    "RigCntrl.txt", "PackSpot.txt", "LogExp.txt"};
 
 // Of those, the files that the program writes by whole-file writes, which
 // leave their temporary files when they are killed.
 constexpr std::initializer_list<const char*> kWrittenWorkingFolderFiles = {
-    "log.txt", "QSOpref.txt", "CW.txt", "wave2.txt", "RigCntrl.txt", "PackSpot.txt", "LogExp.txt"};
-
-// Folders are compared as the file system knows them (device and inode),
-// so any spelling of a folder, through links or not, is the same folder.
-bool sameFolder(const QString& a, const QString& b)
-{
-    struct stat sa {}, sb {};
-    return !a.isEmpty() && !b.isEmpty()
-        && ::stat(QFile::encodeName(a).constData(), &sa) == 0
-        && ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev
-        && sa.st_ino == sb.st_ino;
-}
-
-// The folder and the last name of an absolute path.
-std::pair<QString, QString> folderAndName(const QString& path)
-{
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    return {slash > 0 ? path.left(slash) : QStringLiteral("/"), path.mid(slash + 1)};
-}
+    kLogFileName, "QSOpref.txt",  "CW.txt",     "wave2.txt",
+    "RigCntrl.txt", "PackSpot.txt", "LogExp.txt"};
 
 } // namespace
 
@@ -107,19 +90,6 @@ int removeStaleTemporaryFilesOfContestFiles(const QString& workingFolder)
     for (auto it = names.cbegin(); it != names.cend(); ++it)
         removed += removeStaleTemporaryFiles(it.key(), it.value());
     return removed;
-}
-
-QString linkedLogLockFile(const QString& workingFolder, QString* log)
-{
-    const QString target = resolvedWriteTarget(fileIn(workingFolder, QStringLiteral("log.txt")));
-    const auto [dir, name] = folderAndName(target);
-    const bool folderLog = name.compare(QLatin1String("log.txt"), Qt::CaseInsensitive) == 0;
-    if (folderLog && sameFolder(dir, workingFolder))
-        return QString();
-    if (log)
-        *log = target;
-    return dir + QLatin1Char('/')
-        + (folderLog ? QStringLiteral("zqlog.lock") : name + QStringLiteral(".zqlock"));
 }
 
 QString chooseFileToWrite(const QString& title, const QString& initialPath,

@@ -25,16 +25,6 @@ bool isContestFile(const QString& path);
 // folder.  Returns how many were removed.
 int removeStaleTemporaryFilesOfContestFiles(const QString& workingFolder);
 
-// The lock file that keeps a second writer off the log of `workingFolder`
-// where the working folder's own lock does not: "" when log.txt of the
-// folder is no link out of it (the log is the folder's own file, locked
-// with it).  Otherwise the log is the file at the end of the chain of
-// links (*log, when asked), and its lock file is beside it: zqlog.lock
-// when that file is the log.txt of its own folder, so the same lock as a
-// copy started in that folder takes, else the file's name followed by
-// ".zqlock".  Every copy whose log ends at one file finds one lock file.
-QString linkedLogLockFile(const QString& workingFolder, QString* log = nullptr);
-
 // The save dialog, through the prompt layer, for a file that the operator
 // names to be written.  Returns the chosen path, or "" when the dialog is
 // cancelled or the choice is one of the contest's own files: that choice

@@ -1,8 +1,11 @@
 #include "platform/Paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
 
 namespace zq {
 
@@ -67,6 +70,21 @@ QString nativeSeparators(const QString& path)
     QString p = path;
     p.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return p;
+}
+
+bool sameFolder(const QString& a, const QString& b)
+{
+    struct stat sa {}, sb {};
+    return !a.isEmpty() && !b.isEmpty()
+        && ::stat(QFile::encodeName(a).constData(), &sa) == 0
+        && ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev
+        && sa.st_ino == sb.st_ino;
+}
+
+std::pair<QString, QString> folderAndName(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return {slash > 0 ? path.left(slash) : QStringLiteral("/"), path.mid(slash + 1)};
 }
 
 } // namespace zq

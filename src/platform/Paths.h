@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <utility>
+
 namespace zq {
 
 // The per-user documents folder (XDG), created when missing.  Tests point it
@@ -21,5 +23,13 @@ bool fileExistsIn(const QString& folder, const QString& name);
 
 // "\" of a Windows-style relative path becomes "/".
 QString nativeSeparators(const QString& path);
+
+// True when `a` and `b` are one folder as the file system knows it (device
+// and inode), so any spelling of a folder, through links or not, is the
+// same folder.  False when either is empty or not there.
+bool sameFolder(const QString& a, const QString& b);
+
+// The folder and the last name of an absolute path.
+std::pair<QString, QString> folderAndName(const QString& path);
 
 } // namespace zq

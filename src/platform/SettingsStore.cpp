@@ -9,8 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QMap>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -96,57 +98,114 @@ QString refusal(const Store& store)
               .arg(store.refused, store.reason);
 }
 
+// Tells the operator once why the store is not used, until it can be
+// used again (then `why` is empty) or the reason changes.
+void tellOnce(const QString& why, const QString& text)
+{
+    static QString said;
+    if (why.isEmpty() || why == said) {
+        said = why;
+        return;
+    }
+    said = why;
+    prompt().message(text, QStringLiteral("Settings Not Used"), MsgButtons::Ok, MsgIcon::Warning);
+}
+
 // Whether the store may be used; when not, the operator is told once
 // while it stays so, and *error (when asked) gets the reason.
 bool storeUsable(const Store& store, QString* error = nullptr)
 {
-    static QString said;
-    if (store.refused.isEmpty()) {
-        said.clear();
+    if (store.refused.isEmpty())
         return true;
-    }
     const QString why = refusal(store);
     if (error)
         *error = why;
-    if (why != said) {
-        said = why;
-        prompt().message(
-            store.notRegular
-                ? QStringLiteral("The settings file %1 is not a regular file, so it is not "
-                                 "opened.  The remembered settings (the CW timing, the address "
-                                 "for the submission file) read as empty and are not saved until "
-                                 "it is removed or replaced by a regular file.")
-                      .arg(store.refused)
-                : QStringLiteral("The settings file %1 cannot be read (%2), so it is not used.  "
-                                 "The remembered settings (the CW timing, the address for the "
-                                 "submission file) read as empty and are not saved until it can "
-                                 "be read.")
-                      .arg(store.refused, store.reason),
-            QStringLiteral("Settings Not Used"), MsgButtons::Ok, MsgIcon::Warning);
-    }
+    tellOnce(why,
+             store.notRegular
+                 ? QStringLiteral("The settings file %1 is not a regular file, so it is not "
+                                  "opened.  The remembered settings (the CW timing, the address "
+                                  "for the submission file) read as empty and are not saved until "
+                                  "it is removed or replaced by a regular file.")
+                       .arg(store.refused)
+                 : QStringLiteral("The settings file %1 cannot be read (%2), so it is not used.  "
+                                  "The remembered settings (the CW timing, the address for the "
+                                  "submission file) read as empty and are not saved until it can "
+                                  "be read.")
+                       .arg(store.refused, store.reason));
     return false;
 }
 
-// Runs `use` on QSettings over a private copy of `bytes`, in the store's
-// own form, and returns the copy's bytes afterwards; nullopt (with the
-// reason) when the copy cannot be made or kept, or is not in that form.
-// The store's own file is never opened by QSettings: it is read and
-// written by the program's checked file layer alone.
-std::optional<QByteArray> throughCopy(const QByteArray& bytes,
-                                      const std::function<void(QSettings&)>& use, QString* error)
+// Every key of a store with its value, as QSettings reads them.
+using KeyValues = QMap<QString, QVariant>;
+KeyValues keyValues(const QSettings& settings)
 {
-    QTemporaryDir scratch;
-    if (!scratch.isValid()) {
-        *error = scratch.errorString();
+    KeyValues all;
+    for (const QString& key : settings.allKeys())
+        all.insert(key, settings.value(key));
+    return all;
+}
+
+// Whether a key's value read back is the one written: the same value, or
+// one that QSettings writes as the same text (a double that is not a
+// number comes back as the text "nan").
+bool sameValue(const QVariant& written, const QVariant& read)
+{
+    if (written == read)
+        return true;
+    const QString text = written.toString();
+    return !text.isEmpty() && text == read.toString();
+}
+
+// The first key that does not read back as written: one missing, one
+// whose value differs, or one more; "" when all are as written.
+QString firstKeyNotAsWritten(const KeyValues& written, const KeyValues& read)
+{
+    for (auto it = written.cbegin(); it != written.cend(); ++it)
+        if (!read.contains(it.key()) || !sameValue(it.value(), read.value(it.key())))
+            return it.key();
+    for (auto it = read.cbegin(); it != read.cend(); ++it)
+        if (!written.contains(it.key()))
+            return it.key();
+    return QString();
+}
+
+// Runs `use` on QSettings over a private copy of `bytes` in the temporary
+// folder, in the store's own form, and returns the copy's bytes afterwards.
+// When `expected` is given, the copy is read back afresh and must hold
+// exactly those keys and values (QSettings reports success where its write
+// failed, a full folder, say).  nullopt with the reason, which names what
+// failed, when the copy cannot be made, kept or read back, or is not in
+// that form; *copyFault tells whether the copy failed (else the file's
+// content).  The store's own file is never opened by QSettings: it is read
+// and written by the program's checked file layer alone.
+std::optional<QByteArray> throughCopy(const QByteArray& bytes,
+                                      const std::function<void(QSettings&)>& use,
+                                      QString* error, bool* copyFault,
+                                      const KeyValues* expected = nullptr)
+{
+    const QString temporary = QDir::toNativeSeparators(QDir::tempPath());
+    *copyFault = false;
+    auto copyFailed = [&](const QString& why) {
+        *error = QStringLiteral("their working copy in the temporary folder %1 cannot be written (%2)")
+                     .arg(temporary, why);
+        *copyFault = true;
         return std::nullopt;
-    }
+    };
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return copyFailed(scratch.errorString());
+    // Why QSettings lost the copy: it says no more than that it failed, or
+    // nothing at all.
+    auto lost = [&](const QString& otherwise) {
+        const qint64 room = QStorageInfo(scratch.path()).bytesAvailable();
+        return room >= 0 && room < 2 * bytes.size() + 65536 ? QStringLiteral("the folder is full")
+                                                            : otherwise;
+    };
     const QString copy = scratch.filePath(QStringLiteral("settings.conf"));
     {
         QFile f(copy);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush()) {
-            *error = f.errorString();
-            return std::nullopt;
-        }
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.flush())
+            return copyFailed(f.errorString());
     }
     {
         QSettings settings(copy, QSettings::IniFormat);
@@ -154,27 +213,58 @@ std::optional<QByteArray> throughCopy(const QByteArray& bytes,
         settings.sync();
         switch (settings.status()) {
         case QSettings::NoError: break;
-        case QSettings::AccessError:
-            *error = QStringLiteral("its copy in %1 could not be written")
-                         .arg(QDir::toNativeSeparators(scratch.path()));
-            return std::nullopt;
+        case QSettings::AccessError: return copyFailed(lost(QStringLiteral("access refused")));
         case QSettings::FormatError:
             *error = QStringLiteral("it is not in the form of a settings file");
             return std::nullopt;
         }
     }
-    return readWholeFile(copy, error, kMaxStoreBytes);
+    if (expected) {
+        const QSettings readBack(copy, QSettings::IniFormat);
+        const QString key = firstKeyNotAsWritten(*expected, keyValues(readBack));
+        if (readBack.status() != QSettings::NoError || !key.isEmpty()) {
+            // A folder without room for the copy twice over failed it;
+            // where there was room, a key of the file does not read back
+            // as it was saved.
+            if (readBack.status() != QSettings::NoError)
+                return copyFailed(lost(QStringLiteral("it does not read back")));
+            if (const QString why = lost(QString()); !why.isEmpty())
+                return copyFailed(why);
+            *error = QStringLiteral("it holds a key that does not read back as it was saved (%1)")
+                         .arg(key);
+            return std::nullopt;
+        }
+    }
+    std::optional<QByteArray> written = readWholeFile(copy, error, kMaxStoreBytes);
+    if (!written)
+        return copyFailed(*error);
+    return written;
 }
 } // namespace
 
 QString GetSetting(const QString& key)
 {
     const Store store = lookAtStore(settingsStoreFile());
-    if (!storeUsable(store) || store.bytes.isEmpty())
+    if (!storeUsable(store))
         return QString();
-    QString value, ignored;
-    throughCopy(
-        store.bytes, [&](QSettings& s) { value = s.value(groupKey(key)).toString(); }, &ignored);
+    if (store.bytes.isEmpty()) {
+        tellOnce(QString(), QString());
+        return QString();
+    }
+    QString value, why;
+    bool copyFault = false;
+    if (!throughCopy(
+            store.bytes, [&](QSettings& s) { value = s.value(groupKey(key)).toString(); }, &why,
+            &copyFault)
+        && copyFault) {
+        tellOnce(why, QStringLiteral("The settings cannot be read: %1.  The remembered settings "
+                                     "(the CW timing, the address for the submission file) read as "
+                                     "empty until they can be read; the settings file %2 is left "
+                                     "as it is.")
+                          .arg(why, QDir::toNativeSeparators(settingsStoreFile())));
+        return QString();
+    }
+    tellOnce(QString(), QString());
     return value;
 }
 
@@ -201,15 +291,27 @@ bool SaveSettings(const QList<std::pair<QString, QString>>& values, QString* err
     const Store store = lookAtStore(file);
     if (!storeUsable(store, &why))
         return fail(why);
+    // The copy must read back with every key the file had and every key
+    // saved, before it replaces the file.
+    KeyValues expected;
+    bool copyFault = false;
     const std::optional<QByteArray> bytes = throughCopy(
         store.bytes,
         [&](QSettings& s) {
-            for (const auto& [key, value] : values)
+            expected = keyValues(s);
+            for (const auto& [key, value] : values) {
                 s.setValue(groupKey(key), value);
+                expected.insert(groupKey(key), value);
+            }
         },
-        &why);
+        &why, &copyFault, &expected);
+    if (!bytes && copyFault)
+        return fail(QStringLiteral("the settings are not saved: %1; the settings file %2 is left "
+                                   "as it was")
+                        .arg(why, shown));
     if (!bytes || !writeFileAtomically(file, *bytes, &why))
         return fail(QStringLiteral("the settings file %1 cannot be written: %2").arg(shown, why));
+    tellOnce(QString(), QString());
     return true;
 }
 

@@ -11,6 +11,13 @@
 // the operator may not write is refused as every write refuses it.  Saves
 // are kept one at a time by the lock file QSettings uses beside the file.
 //
+// QSettings works on a copy of the file in the temporary folder.  A save's
+// copy is read back afresh before it replaces the file: it must hold every
+// key the file had and every key saved, or the save fails naming what
+// failed (the temporary folder, full, say) and the file stays as it was.  A
+// read whose copy cannot be made reads "" and the operator is told once
+// ("Settings Not Used").
+//
 // A store that cannot be used is not: a file in its place that is no
 // regular file (a pipe, a device, a folder), one that cannot be read, or a
 // lock file that is no regular file (a link too).  Then every key reads as

@@ -115,9 +115,6 @@ public:
     bool isPlaying() const { return Mode() == ModePlaying; }
     QString lastError() const { return lastError_; }
 
-    // The longest a playback of the file named by FileName may last.
-    std::chrono::milliseconds playbackBound() const { return fileLength() + PlaybackMargin; }
-
     // True once per run when a playback failed because the machine has no
     // sound output; the caller tells the operator then.
     static bool takeNoOutputNotice();

@@ -96,9 +96,18 @@ void AgwSpotLink::takeText(const QString& input, bool fromConnected, SpotPane& p
         return;
     const QString shown = cleanLinkText(text);
     const qsizetype dx = text.indexOf(QLatin1String("DX"), 0, Qt::CaseInsensitive);
-    if ((dx == 0 || dx == 1) && !pane.holdsRecentSpot(shown)) {
-        pane.appendSpot(shown);
-        const DXSpotFields f = parseDXSpotLine(text);
+    const bool dxText = dx == 0 || dx == 1;
+    // A spot is a repeat of spot text only; text that makes no spot is
+    // shown as other text and never hides a spot.  Text found among the
+    // recent spot text is a repeat whatever it makes.
+    const bool recentSpot = dxText && pane.holdsRecentSpot(shown);
+    const DXSpotFields f = dxText && !recentSpot ? parseDXSpotLine(text) : DXSpotFields();
+    const bool spot = dxText && !recentSpot && makesSpot(f);
+    if (dxText && !recentSpot && (spot || !pane.holdsRecent(shown))) {
+        if (spot)
+            pane.appendSpot(shown);
+        else
+            pane.append(shown);
         if (events.forward)
             events.forward(f.frequency, f.call, text);
         pane.trim();

@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "spots/BandMapScale.h"
 #include "spots/AllBandsScale.h"
+#include "spots/SpotLabelClick.h"
 #include "spots/SpotStore.h"
 
 #include <QApplication>
@@ -188,28 +189,16 @@ void SpectrumMap::lblDXSpot_MouseDown(int Index, int Button, int, float, float)
 {
     if (Index < 0 || Index > SpotStore::Newest)
         return;
-    // The spot the label shows: spots that arrived since it was drawn have
-    // moved the slots on, and a spot arriving while the radio is tuned does
-    // too, but neither changes what the click acts on.
-    const ShownSpot spot = shownSpots_[static_cast<size_t>(Index)];
-    if (spot.serial == 0)
-        return;
-    if (Button != 2) {
-        SpotStore& store = SpotStore::instance();
-        if (const int slot = store.slotOf(spot.serial); slot >= 0)
-            store.SpotFrequency[static_cast<size_t>(slot)] = 0;
-        BandMapLabelDisplay();
-        return;
-    }
-    const float frequency = spot.frequency;
-    const QString call = spot.call;
+    // The right button hides the map; no key follows the call.
     const QPointer<SpectrumMap> self(this);
-    changeRigFrequency(frequency);
-    ActiveLogWindow& log = Form1::logWindow();
-    log.enterSpotCall(call);
-    if (self)
-        hide();
-    log.callBox().setFocus();
+    SpotLabelClickSteps steps;
+    steps.logWindow = []() -> ActiveLogWindow& { return Form1::logWindow(); };
+    steps.redraw = [this] { BandMapLabelDisplay(); };
+    steps.afterCall = [self] {
+        if (self)
+            self->hide();
+    };
+    SpotLabelMouseDown(shownSpots_[static_cast<size_t>(Index)], Button, steps);
 }
 
 bool SpectrumMap::eventFilter(QObject* watched, QEvent* event)

@@ -15,7 +15,6 @@
 #include "platform/PortAccess.h"
 #include "platform/Prompt.h"
 #include "platform/SafeFile.h"
-#include "platform/SerialPort.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -110,11 +109,9 @@ PacketSpotfrm::PacketSpotfrm()
 {
     setObjectName(QStringLiteral("PacketSpotfrm"));
     setWindowTitle(QStringLiteral(" DX Spotting Setup"));
-    comComm1 = new SerialPort(this);
-    comComm1->setObjectName(QStringLiteral("comComm1"));
     // A TNC whose port went away (a USB adapter pulled) shows as a closed
     // port, as after Close Port.
-    connect(comComm1, &SerialPort::lost, this, [this] {
+    connect(tncLink, &TncSpotLink::lost, this, [this] {
         if (isSource("TNC"))
             Command2_Click();
     });
@@ -326,7 +323,7 @@ void PacketSpotfrm::Form_Load()
     LoadingSettings = 1;
     ReadSpotSettings();
     LoadingSettings = 0;
-    StreamBuffer.reset();
+    tncLink->reset();
 }
 
 QString PacketSpotfrm::sourceText() const
@@ -478,12 +475,8 @@ void PacketSpotfrm::Command1_Click()
 {
     ++busy_;
     paneReplace(QStringLiteral("** Attempting to Open Port **") + kCrLf2);
-    if (comComm1->isOpen())
-        comComm1->close();
-    // A new session's text starts afresh: a line cut by a close is never
-    // glued to what the next session sends.
-    StreamBuffer.reset();
-    waitingInput_.clear();
+    tncLink->close();
+    tncLink->reset();
     if (!isSource("None")) {
         Label4->show();
         if (isVisible() && txtSent->isEnabled())
@@ -511,8 +504,7 @@ void PacketSpotfrm::Command2_Click()
     Label4->hide();
     pane_.append(kCrLf2 + QStringLiteral("** Port Closed **"));
     TrimSpotDisplay();
-    if (comComm1->isOpen())
-        comComm1->close();
+    tncLink->close();
     telnetLink->close();
     if (isSource("AGW Packet Engine")) {
         agwAwaiting_ = false;
@@ -566,7 +558,7 @@ void PacketSpotfrm::Form_Unload()
     if (isSource("AGW Packet Engine"))
         agwEngine->close();
     Timer1->stop();
-    comComm1->close();
+    tncLink->close();
     telnetLink->close();
 }
 
@@ -773,21 +765,24 @@ void PacketSpotfrm::Timer1_Timer()
 
 void PacketSpotfrm::SplitSpotLines()
 {
-    const int taken = ::zq::SplitSpotLines(
-        StreamBuffer, pane_, chkDX->isChecked(),
+    const int taken = tncLink->splitLines(
+        pane_, chkDX->isChecked(),
         [this](const QString& frequency, const QString& call, const QString& line) {
-            QString f = frequency, c = call, l = line;
-            ForwardSpot(f, c, l);
+            ForwardSpot(frequency, call, line);
         });
     if (taken > 0)
         TrimSpotDisplay();
 }
 
-void PacketSpotfrm::ForwardSpot(QString& frequency, QString& call, QString& line)
+void PacketSpotfrm::ForwardSpot(const QString& frequency, const QString& call, const QString& line)
 {
     LabelUpdateTimeCounter = 0;
+    // The log window's procedure takes its texts by reference and changes
+    // them: it gets copies.
+    QString f = frequency;
+    QString c = call;
     QString record = trimBlanks(QStringView(line).mid(std::min<qsizetype>(3, line.size())));
-    DefaultInstance<Form1>().BandMapSpots(call, frequency, record);
+    DefaultInstance<Form1>().BandMapSpots(c, f, record);
 }
 
 // ---------------------------------------------------------------------------
@@ -796,35 +791,8 @@ void PacketSpotfrm::ForwardSpot(QString& frequency, QString& call, QString& line
 void PacketSpotfrm::OpenTNCPort()
 {
     ++busy_;
-    const ::zq::TncSettings& t = TncSettings;
-    if (comComm1->isOpen())
-        comComm1->close();
-    comComm1->setCommPort(t.CommPortNumber);
-    bool ok = comComm1->setSettings(t.SerialSettings());
-    if (ok) {
-        comComm1->setDTREnable(false);
-        comComm1->setRTSEnable(false);
-        switch (t.HandshakeMode) {
-        case 1: comComm1->setHandshaking(Handshaking::None); break;
-        case 3:
-            comComm1->setHandshaking(Handshaking::Rts);
-            comComm1->setRTSEnable(true);
-            break;
-        case 4:
-            comComm1->setHandshaking(Handshaking::RtsXonXoff);
-            comComm1->setRTSEnable(true);
-            break;
-        case 2: comComm1->setHandshaking(Handshaking::XonXoff); break;
-        default: break;
-        }
-        ok = comComm1->open();
-    }
-    if (ok) {
-        if (t.PowerLine.compare(QLatin1String("R"), Qt::CaseInsensitive) == 0)
-            comComm1->setRTSEnable(true);
-        else if (t.PowerLine.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0)
-            comComm1->setDTREnable(true);
-        if (comComm1->isOpen())
+    if (tncLink->open(TncSettings)) {
+        if (tncLink->isOpen())
             Timer1->start();
         paneNotice(QStringLiteral("** TNC Serial Port Open **") + kCrLf2);
         --busy_;
@@ -838,7 +806,7 @@ void PacketSpotfrm::OpenTNCPort()
                            "invalid or the settings that you have selected are invalid.  Please "
                            "select another combination or choose None for your DX Spot "
                            "selection."),
-            comComm1->permissionText()),
+            tncLink->permissionText()),
         QStringLiteral("Invalid Comm Settings."), MsgButtons::Ok, MsgIcon::Information);
     if (!isVisible())
         showModal(*this);
@@ -849,18 +817,8 @@ void PacketSpotfrm::OpenTNCPort()
 
 void PacketSpotfrm::ReadTNCInput()
 {
-    if (waitingInput_.size() < IntakePortion && comComm1->isOpen())
-        waitingInput_ += comComm1->inputText();
-    if (waitingInput_.size() > MaxWaitingInput)
-        waitingInput_.remove(0, waitingInput_.size() - MaxWaitingInput);
-    TncInput = waitingInput_.left(IntakePortion);
-    waitingInput_.remove(0, TncInput.size());
-    if (TncInput.isEmpty())
-        return;
-    StreamBuffer.add(TncInput);
-    if (StreamBuffer.buffer().size() > 2)
+    if (tncLink->ReadTNCInput())
         SplitSpotLines();
-    TncInput.clear();
 }
 
 void PacketSpotfrm::Form_KeyDown(int& KeyCode, int Shift)
@@ -870,9 +828,9 @@ void PacketSpotfrm::Form_KeyDown(int& KeyCode, int Shift)
     chkDX->setChecked(false);
     if (Label4->isHidden())
         Command1_Click();
-    if (comComm1->isOpen() && isSource("TNC")) {
+    if (tncLink->isOpen() && isSource("TNC")) {
         const std::optional<char> ch = commandCharacter(txtHex->text());
-        if (!ch || !comComm1->output(QByteArray(1, *ch)))
+        if (!ch || !tncLink->sendCommandCharacter(*ch))
             return;
         KeyCode = 0;
         if (txtSent->isEnabled())
@@ -887,8 +845,8 @@ void PacketSpotfrm::txtSent_KeyPress(int& KeyAscii)
     if (KeyAscii == vk::Return) {
         if (Label4->isHidden())
             Command1_Click();
-        if (isSource("TNC") && comComm1->isOpen())
-            comComm1->outputText(txtSent->text() + u'\r');
+        if (isSource("TNC"))
+            tncLink->sendLine(txtSent->text());
         if (isSource("Telnet"))
             SendTelnetText();
         if (Timer1->isActive() && isSource("AGW Packet Engine"))
@@ -922,17 +880,9 @@ void PacketSpotfrm::Winsock1_DataArrival(const QString& chunk)
     telnetIntake_.take(
         chunk, pane_, chkDX->isChecked(),
         [this](const QString& frequency, const QString& call, const QString& line) {
-            forwardSpot(frequency, call, line);
+            ForwardSpot(frequency, call, line);
         },
         [this] { TrimSpotDisplay(); });
-}
-
-void PacketSpotfrm::forwardSpot(const QString& frequency, const QString& call, const QString& line)
-{
-    QString f = frequency;
-    QString c = call;
-    QString l = line;
-    ForwardSpot(f, c, l);
 }
 
 void PacketSpotfrm::Winsock1_Error(int Number)
@@ -1019,7 +969,7 @@ void PacketSpotfrm::PollAGWFrames()
 {
     AgwSpotEvents events;
     events.forward = [this](const QString& frequency, const QString& call, const QString& line) {
-        forwardSpot(frequency, call, line);
+        ForwardSpot(frequency, call, line);
     };
     events.paneChanged = [this] { TrimSpotDisplay(); };
     events.connected = [this](const QString& call) {

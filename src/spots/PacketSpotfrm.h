@@ -22,6 +22,7 @@
 #include "spots/SpotIntake.h"
 #include "spots/SpotSettings.h"
 #include "spots/TelnetLink.h"
+#include "spots/TncSpotLink.h"
 
 #include <QDialog>
 #include <QListWidget>
@@ -90,7 +91,8 @@ public:
     QRadioButton *Option1 = nullptr, *Option2 = nullptr, *Option3 = nullptr, *Option4 = nullptr;
     LineControl* Line1 = nullptr;
 
-    SerialPort* comComm1 = nullptr; // the TNC link
+    TncSpotLink* tncLink = new TncSpotLink(this); // the TNC link
+    SerialPort* comComm1 = tncLink->port();       // its serial port
     TelnetLink* telnetLink = nullptr; // the Telnet link
     QTcpSocket* Winsock1 = nullptr;   // its socket
     AgwEngine* agwEngine = nullptr; // the AGW Packet Engine link
@@ -99,20 +101,13 @@ public:
     // --- State ------------------------------------------------------------
     QString SpotSource; // "None", "TNC", "Telnet", "AGW Packet Engine"; empty until chosen
     uint8_t LoadingSettings = 0;
-    SpotStream StreamBuffer;       // received TNC text not yet split
+    SpotStream& StreamBuffer = tncLink->StreamBuffer; // received TNC text not yet split
     AgwSpotLink agwLink;           // the window's side of the AGW link
     QString& ConnectedCall = agwLink.ConnectedCall; // station connected through the AGW engine
     QString& AgwCall = agwLink.AgwCall;
-    QString TncInput;              // the last read, cleared after use
+    QString& TncInput = tncLink->TncInput; // the last read, cleared after use
     float LabelUpdateTimeCounter = 0;
     ::zq::TncSettings TncSettings;
-
-    // The most received characters taken into the line splitter per tick;
-    // the rest waits for the next tick (a flood never makes a long tick).
-    static constexpr qsizetype IntakePortion = 4096;
-    // The most received characters kept waiting for later ticks; past it
-    // the port's own buffer holds the rest.
-    static constexpr qsizetype MaxWaitingInput = 64 * 1024;
 
     // --- Procedures --------------------------------------------------------
     void List1_Click();
@@ -124,30 +119,6 @@ public:
     void Form_Unload();
     void Form_KeyDown(int& KeyCode, int Shift);
     void txtSent_KeyPress(int& KeyAscii);
-
-    // The 21 serial option clicks: each closes the link unless the
-    // settings are being loaded.
-    void optBaud12_Click() { serialOptionClick(); }
-    void optBaud24_Click() { serialOptionClick(); }
-    void optBaud48_Click() { serialOptionClick(); }
-    void optBaud96_Click() { serialOptionClick(); }
-    void optBaud144_Click() { serialOptionClick(); }
-    void optBaud192_Click() { serialOptionClick(); }
-    void optComm_Click(int Index) { (void)Index; serialOptionClick(); }
-    void optData7_Click() { serialOptionClick(); }
-    void optData8_Click() { serialOptionClick(); }
-    void optParityOdd_Click() { serialOptionClick(); }
-    void optParityNone_Click() { serialOptionClick(); }
-    void optParityEven_Click() { serialOptionClick(); }
-    void optStop1_Click() { serialOptionClick(); }
-    void optStop2_Click() { serialOptionClick(); }
-    void optPowerNone_Click() { serialOptionClick(); }
-    void optPowerRTS_Click() { serialOptionClick(); }
-    void optPowerDTR_Click() { serialOptionClick(); }
-    void Option1_Click() { serialOptionClick(); }
-    void Option2_Click() { serialOptionClick(); }
-    void Option3_Click() { serialOptionClick(); }
-    void Option4_Click() { serialOptionClick(); }
 
     void DisableSpotControls();
     void EnableTNCControls();
@@ -163,7 +134,7 @@ public:
 
     void Timer1_Timer();
     void SplitSpotLines();
-    void ForwardSpot(QString& frequency, QString& call, QString& line);
+    void ForwardSpot(const QString& frequency, const QString& call, const QString& line);
     void TrimSpotDisplay();
 
     void OpenTNCPort();
@@ -216,13 +187,10 @@ private:
     bool handleKey(QObject* target, QKeyEvent* e);
 
     void onAgwRegistered(bool ok);
-    // ForwardSpot with copies of the link's texts.
-    void forwardSpot(const QString& frequency, const QString& call, const QString& line);
 
     SpotPane pane_;
     TelnetIntake telnetIntake_; // received Telnet text gathered into lines
     bool agwAwaiting_ = false; // a registration's answer is due
-    QString waitingInput_; // received (one character a byte), not yet taken into the splitter
     QString shownPane_;    // the pane text the widget shows
     int busy_ = 0;         // inside a link's opening or closing, or a tick
     int pickedRow_ = -1;   // the source row last selected in List1

@@ -1,6 +1,8 @@
 #include "spots/SpotIntake.h"
 
+#include "common/EntryBox.h"
 #include "entry/CallChecks.h"
+#include "spots/SpotStore.h"
 
 #include <algorithm>
 
@@ -27,13 +29,35 @@ QStringView columns(QStringView line, qsizetype first, qsizetype last)
 }
 } // namespace
 
+namespace {
+// The call of a cleaned call column: its first word, in the call field's
+// characters and capitals.
+QString spotCall(QStringView column)
+{
+    qsizetype start = 0;
+    while (start < column.size() && column[start] == u' ')
+        ++start;
+    qsizetype end = column.indexOf(u' ', start);
+    if (end < 0)
+        end = column.size();
+    QString call = callCharacters(column.mid(start, end - start));
+    applyLetterCase(LetterCase::Capitals, call, 0, call.size());
+    return call;
+}
+} // namespace
+
 DXSpotFields parseDXSpotLine(QStringView line)
 {
     DXSpotFields f;
     f.frequency = trimBlanks(cleanSpotColumns(line, 16, 24));
-    f.call = callCharacters(cleanSpotColumns(line, 27, 39));
+    f.call = spotCall(cleanSpotColumns(line, 27, 39));
     f.record = trimBlanks(columns(line, 4, line.size()));
     return f;
+}
+
+bool makesSpot(const DXSpotFields& fields)
+{
+    return spotTakenMHz(fields.call, fields.frequency).has_value();
 }
 
 bool isSpotLine(QStringView text)
@@ -268,15 +292,24 @@ int SplitSpotLines(SpotStream& stream, SpotPane& pane, bool listDxOnly,
     while (stream.nextLine(&line)) {
         ++taken;
         const QString shown = cleanLinkText(line);
-        const bool spot = isSpotLine(line);
-        if (spot ? pane.holdsRecentSpot(shown) : pane.holdsRecent(shown))
+        const bool dx = isSpotLine(line);
+        // Text found among the recent spot text is a repeat whatever it
+        // makes (the spot text lies within the pane); otherwise a line that
+        // makes no spot is tested against the whole pane.
+        if (dx && pane.holdsRecentSpot(shown))
             continue;
-        if (spot) {
-            pane.appendSpot(shown);
+        const DXSpotFields f = dx ? parseDXSpotLine(line) : DXSpotFields();
+        const bool spot = dx && makesSpot(f);
+        if (!spot && pane.holdsRecent(shown))
+            continue;
+        if (dx) {
+            if (spot)
+                pane.appendSpot(shown);
+            else
+                pane.append(shown);
             pane.trim();
             if (paneChanged)
                 paneChanged();
-            const DXSpotFields f = parseDXSpotLine(line);
             if (forward)
                 forward(f.frequency, f.call, line);
         } else if (!listDxOnly) {

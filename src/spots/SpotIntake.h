@@ -17,9 +17,11 @@ namespace zq {
 // at fixed 1-based positions of the line as received (one character a
 // byte): frequency in kHz 16-24 and call 27-39, each cut first and then
 // cleaned (cleanSpotColumns), so a control character inside a field moves
-// no character of any other; the frequency is then trimmed of blanks, and
-// of the call only the characters a call takes are kept (callCharacters),
-// so the call is one the call field would take typed.  The record, from 4
+// no character of any other; the frequency is then trimmed of blanks.  The
+// call column is trimmed of blanks and a blank inside it ends the call; of
+// the call only the characters a call takes are kept (callCharacters), its
+// letters in capitals, so the call is the one the call field shows typed.
+// This is the one place a spot's call is filtered.  The record, from 4
 // to the end, is kept as received with only its blanks trimmed: the spot
 // list cuts its own columns out of it and cleans each (spotListCells).
 // Positions past the line's end give empty text, so a short line is a line
@@ -30,6 +32,12 @@ struct DXSpotFields {
     QString record;
 };
 DXSpotFields parseDXSpotLine(QStringView line);
+
+// True when the fields make a spot that the log window takes: a frequency
+// that is a number (spotFrequencyMHz) and a call.  A line that begins like
+// a spot but makes none is shown as any other line, never remembered as a
+// spot.
+bool makesSpot(const DXSpotFields& fields);
 
 // True when the text's first two characters are "DX" in any case.
 bool isSpotLine(QStringView text);
@@ -128,11 +136,12 @@ private:
 
 // One split pass over text as received: every complete line of `stream`,
 // cleaned as the pane shows it (cleanLinkText), goes through the duplicate
-// test against `pane` (a spot line against the pane's spot text only); a
-// new spot line is appended (trimmed pane) and
-// handed to `forward` with its frequency and call (parseDXSpotLine) and the
-// line as received; a new other line is appended only while `listDxOnly` is
-// false.  `paneChanged` runs after every append.  Returns the number of
+// test against `pane` (a line that makes a spot against the pane's spot
+// text only, every other line against the whole pane); a new line beginning
+// "DX" is appended (trimmed pane), as spot text only when it makes a spot,
+// and handed to `forward` with its frequency and call (parseDXSpotLine) and
+// the line as received; a new other line is appended only while
+// `listDxOnly` is false.  `paneChanged` runs after every append.  Returns the number of
 // lines taken.
 int SplitSpotLines(SpotStream& stream, SpotPane& pane, bool listDxOnly,
                    const std::function<void(const QString& frequency, const QString& call,

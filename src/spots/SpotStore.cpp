@@ -139,6 +139,13 @@ std::optional<double> spotFrequencyMHz(const QString& kHzText)
     return mhz;
 }
 
+std::optional<double> spotTakenMHz(const QString& call, const QString& kHzText)
+{
+    if (call.isEmpty())
+        return std::nullopt;
+    return spotFrequencyMHz(kHzText);
+}
+
 QString spotNumberText(double value)
 {
     return QString::number(value, 'g', 15);

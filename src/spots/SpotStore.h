@@ -19,7 +19,7 @@ struct SpotStore {
 
     std::array<QString, Slots> SpotCall;
     std::array<float, Slots> SpotFrequency{}; // MHz; 0: empty or dropped
-    std::array<QDateTime, Slots> SpotTime;    // arrival (local wall time of the clock's instant)
+    std::array<QDateTime, Slots> SpotTime;    // arrival (the run's local time, Clock)
     std::array<QString, Slots> SpotPrefix;
     // Which spot a slot holds: a number of its own given to each spot as it
     // arrives, moving down the slots with it (0: never held a spot).
@@ -64,6 +64,11 @@ QDateTime zeroSpotTime();
 // 1000 in double precision; nullopt when the text is not such a number or
 // the MHz value is not finite in single precision.
 std::optional<double> spotFrequencyMHz(const QString& kHzText);
+
+// The frequency in MHz of a spot of `call` on `kHzText`; nullopt when they
+// make no spot: a frequency text that spotFrequencyMHz refuses, or an empty
+// call.
+std::optional<double> spotTakenMHz(const QString& call, const QString& kHzText);
 
 // The value of a plain number text: an optional sign, digits and at most
 // one decimal point, with at least one digit; nullopt for anything else.

@@ -47,8 +47,11 @@ void CheckUTCOffset()
 {
     StationSettings& s = StationSettings::instance();
 
-    // Both wall clocks come from one instant, so a minute tick between two
-    // readings cannot skew the offset.
+    // The run starts here: its local time keeps the zone's offset of this
+    // moment, with which the stored offset is compared.  Both wall clocks
+    // come from one instant, so a minute tick between two readings cannot
+    // skew the offset.
+    clock().startRun();
     const WallTime now = clock().now();
     if (!now.utc.isValid() || !now.local.isValid())
         return;

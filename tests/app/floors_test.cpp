@@ -2,8 +2,9 @@
 // then the tool windows (keying, rig, spots, startup, output), then the log
 // window, then the program.  A file includes only its own floor and those
 // below it; the log window is reached from below through Form1 and
-// ActiveLogWindow (common/LogWindowLink.h).  Each contact edit dialog
-// alone includes the log window variant it edits for.
+// ActiveLogWindow (common/LogWindowLink.h).  The build refuses an upward
+// include as well (each floor's include folder holds only the floors at
+// or below it); this reads the files themselves, as a second check.
 
 #include <QDirIterator>
 #include <QFile>
@@ -20,11 +21,8 @@ const std::map<QString, int> kFloor = {
     {"spots", 4},    {"startup", 4}, {"output", 4},  {"logwindow", 5}, {"app", 6},
 };
 
-// "file -> included header" pairs that may climb.
-const std::set<std::pair<QString, QString>> kAllowed = {
-    {"output/ZQEditOut.cpp", "logwindow/Outfrm.h"},
-    {"output/ZQEditInfrm.cpp", "logwindow/Infrm.h"},
-};
+// "file -> included header" pairs that may climb: none.
+const std::set<std::pair<QString, QString>> kAllowed = {};
 
 } // namespace
 

@@ -3,10 +3,14 @@
 // visible controls overlap, every control lies inside its window, and the
 // window's frame, title bar included, lies inside the screen's available
 // area, and the window and every control that takes the focus have a short
-// accessible name (a caption) for screen readers.  The log windows and the set-up dialog are also walked at the design
+// accessible name (a caption) for screen readers, and every text box answers
+// every text query a screen reader makes, at every offset, at once and
+// correctly.  The log windows and the set-up dialog are also walked at the design
 // size, with the values of a full log.  One test per screen size.
 
+#include "support/ChildProcess.h"
 #include "support/LogWindowTestSupport.h"
+#include "support/TextQueries.h"
 
 #include "common/Form1.h"
 #include "common/ModalShow.h"
@@ -310,6 +314,36 @@ QStringList unnamedControls(QWidget& window)
     return out;
 }
 
+// Every text box of the window (hidden ones too) answers every text query at
+// every offset, with its own text and with a sample text of words,
+// sentences and lines: first in a copy of this process, so that a query that
+// never ends is a fault and not a hang, then checked here.
+QString sampleTextFor(const QWidget* box)
+{
+    return qobject_cast<const QLineEdit*>(box) ? QStringLiteral("W1AW 59 NY. K2AB")
+                                               : QStringLiteral("CQ TEST W1AW. K2AB 599 NY\nQRZ?\n");
+}
+
+QStringList textBoxFaults(QWidget& window)
+{
+    const QList<QWidget*> boxes = textBoxesOf(window);
+    const bool finished = finishesInChildProcess([&] {
+        for (QWidget* box : boxes) {
+            askEveryTextQuery(box);
+            withSampleText(box, sampleTextFor(box), [](QWidget* b) {
+                askEveryTextQuery(b);
+                return QStringList();
+            });
+        }
+    });
+    if (!finished)
+        return {QStringLiteral("a text query of one of its %1 text boxes never ends").arg(boxes.size())};
+    QStringList out;
+    for (QWidget* box : boxes)
+        out << textQueryFaults(box) << withSampleText(box, sampleTextFor(box), textQueryFaults);
+    return out;
+}
+
 QStringList walkFaults(QWidget& window, const std::function<bool(const QWidget&)>& drawing = {})
 {
     const auto noDrawing = [](const QWidget&) { return false; };
@@ -318,7 +352,7 @@ QStringList walkFaults(QWidget& window, const std::function<bool(const QWidget&)
         window.grab().save(QString::fromLocal8Bit(qgetenv("ZQ_WALK_SHOTS")) + QLatin1Char('/') + nameOf(&window)
                            + QStringLiteral(".png"));
     QStringList out = clippedCaptions(window) + misplacedControls(window, drawing ? drawing : noDrawing)
-        + frameOutside(window) + unnamedControls(window);
+        + frameOutside(window) + unnamedControls(window) + textBoxFaults(window);
     for (QString& line : out)
         line.prepend(nameOf(&window) + QStringLiteral(": "));
     return out;

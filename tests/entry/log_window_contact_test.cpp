@@ -5,6 +5,8 @@
 #include "support/LogWindowTestSupport.h"
 
 #include "common/EntryBox.h"
+#include "common/Form1.h"
+#include "entry/Clocks.h"
 #include "entry/ContestTotals.h"
 #include "entry/EntryState.h"
 #include "entry/LogOnState.h"
@@ -15,12 +17,15 @@
 #include "support/WatchedFifo.h"
 #include "logstore/SectionTable.h"
 #include "platform/SafeFile.h"
+#include "spots/BandMapScale.h"
+#include "spots/SpotStore.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTimeZone>
 #include <QTreeWidget>
 #include <QWindow>
 
@@ -693,4 +698,105 @@ TEST_F(ContactEntryTest, LogOnOffAndTheOperatingTime)
     find(w, "mnuNew")->trigger();
     EXPECT_EQ(LogOnState::instance().LogOnTime, env.clock().now().local);
     EXPECT_EQ(st.AccumulatedOperatingSeconds, 0);
+}
+
+namespace {
+// One tick of the window's one-second clock timer, at once.
+void tick(LogWindow& w)
+{
+    QMetaObject::invokeMethod(w.Timer2, "timeout");
+}
+} // namespace
+
+// The local zone (New York's, on the program's own clock) leaves or enters
+// summer time while the window is open, started at 01:58 local on the night
+// of the change: the log's UTC, the UTC clock, the rates, the log-off report
+// and a spot's time stay true.  A stored offset that differs from the
+// zone's at the start (the operator's own correction) keeps its hour.
+TEST_F(ContactEntryTest, TheLogsUtcStaysTrueWhenTheZoneChangesItsOffset)
+{
+    const QTimeZone newYork(QByteArrayLiteral("America/New_York"));
+    ASSERT_TRUE(newYork.isValid());
+    auto utc = [](int month, int day, int h, int m, int s) {
+        return QDateTime(QDate(2026, month, day), QTime(h, m, s), Qt::UTC);
+    };
+    struct Case {
+        const char* what;
+        QDateTime start;     // 01:58 local
+        float stored;        // the stored offset
+        QDateTime first;     // a contact before the change
+        QDateTime second;    // a contact after it
+        int correction;      // seconds the stored offset adds to true UTC
+    };
+    const Case cases[] = {
+        {"fall back", utc(11, 1, 5, 58, 0), 4, utc(11, 1, 5, 59, 17), utc(11, 1, 6, 0, 32), 0},
+        {"spring forward", utc(3, 8, 6, 58, 0), 5, utc(3, 8, 6, 59, 17), utc(3, 8, 7, 0, 32), 0},
+        {"fall back, an hour more on purpose", utc(11, 1, 5, 58, 0), 5, utc(11, 1, 5, 59, 17),
+         utc(11, 1, 6, 0, 32), 3600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshRun();
+        QFile::remove(env.workPath(QStringLiteral("log.txt")));
+        st.UtcOffsetHours = c.stored;
+        env.clock().setLocalZone(newYork);
+        env.clock().setUtc(c.start);
+        env.clock().startRun(); // as the start-up's offset check does
+        ASSERT_EQ(env.clock().now().local.time(), QTime(1, 58));
+        LogWindow& w = open(1);
+
+        env.clock().setUtc(c.first);
+        enterContact(w, "W5ABC", "599", "", "Alderbrook", "599");
+        env.clock().setUtc(c.second);
+        ASSERT_NE(newYork.offsetFromUtc(c.second), newYork.offsetFromUtc(c.start)); // changed
+        enterContact(w, "K0XYZ", "579", "", "Ashcombe", "599");
+        QString call = QStringLiteral("K1TTT"), kHz = QStringLiteral("14025.0"),
+                record = QStringLiteral("de W3LPL:  14025.0  K1TTT");
+        DefaultInstance<Form1>().BandMapSpots(call, kHz, record);
+
+        const ContactLog& log = ContactLog::instance();
+        ASSERT_EQ(log.ContactCount, 2);
+        const QDateTime shown1 = c.first.addSecs(c.correction);
+        const QDateTime shown2 = c.second.addSecs(c.correction);
+        EXPECT_EQ((log[1].LogDate + ' ' + log[1].LogTime).toStdString(),
+                  shown1.toString("yyyy/MM/dd HH:mm:ss").toStdString());
+        EXPECT_EQ((log[2].LogDate + ' ' + log[2].LogTime).toStdString(),
+                  shown2.toString("yyyy/MM/dd HH:mm:ss").toStdString());
+        EXPECT_EQ(w.lblAQSO60->text(), "2");
+        EXPECT_EQ(w.lblAQSO20->text(), "6");
+
+        tick(w);
+        EXPECT_EQ(w.lblutctime->text().toStdString(), shown2.toString("HH:mm:ss").toStdString());
+        EXPECT_EQ(w.lblCurTime->text(), localClockText(env.clock().now().local)); // the wall clock
+        EXPECT_TRUE(spotDetailsText("K1TTT", 14.025f, SpotStore::instance().SpotTime[SpotStore::Newest],
+                                    st.UtcOffsetHours)
+                        .endsWith(shown2.toString("HH:mm:ss")));
+        QTest::mouseClick(w.cmdLogOn, Qt::LeftButton); // logged on by the first contact: now off
+        EXPECT_TRUE(w.lblDialog->text().endsWith(' ' + shown2.toString("HH:mm:ss")))
+            << w.lblDialog->text().toStdString();
+    }
+}
+
+// Operating time is time logged on by the monotonic clock: a step of the
+// wall clock (back or forward an hour) neither counts nor runs it back,
+// and the stored total holds only the time on the air.
+TEST_F(ContactEntryTest, AStepOfTheWallClockIsNoOperatingTime)
+{
+    for (const int step : {-3600, 3600}) {
+        SCOPED_TRACE(step);
+        freshRun();
+        QFile::remove(env.workPath(QStringLiteral("log.txt")));
+        st.AccumulatedOperatingSeconds = 100;
+        LogWindow& w = open(1);
+        QTest::mouseClick(w.cmdLogOn, Qt::LeftButton);
+        env.clock().advance(std::chrono::seconds(50));
+        env.clock().setUtc(env.clock().now().utc.addSecs(step));
+        tick(w);
+        EXPECT_EQ(w.lblttrack->text(), "00:02:30");
+        env.clock().advance(std::chrono::seconds(62));
+        tick(w);
+        EXPECT_EQ(w.lblttrack->text(), "00:03:32");
+        QTest::mouseClick(w.cmdLogOn, Qt::LeftButton);
+        EXPECT_EQ(savedSettings().AccumulatedOperatingSeconds, 212);
+    }
 }

@@ -49,37 +49,6 @@ protected:
         }
     }
 
-    // The log window of the variant with four contacts (two counties; in
-    // the in-state window two DX countries too) and two spots in its spot
-    // list.
-    LogWindow& openWithLists(uint8_t outOfState)
-    {
-        auto line = [](const char* call, const char* spc, const char* county) {
-            return formatContactLine(contactRecord(
-                QLatin1String(call), QStringLiteral("59"), QStringLiteral("59"), QLatin1String(spc),
-                QLatin1String(county), QString(), QStringLiteral("2026/09/12"),
-                QStringLiteral("18:00:00"), QStringLiteral("CW"), QStringLiteral("20")));
-        };
-        const QByteArray log = line("K1AA", "", "Alderbrook") + line("K2AA", "", "Ashcombe")
-            + line("EI5AB", "Ireland", "") + line("JA1XX", "Japan", "");
-        env.writeWorkFile(QStringLiteral("log.txt"), log);
-        LogWindow& w = open(outOfState);
-        PacketSpotfrm& spotting = DefaultInstance<PacketSpotfrm>();
-        spotting.List1->setCurrentItem(
-            spotting.List1->findItems(QStringLiteral("Telnet"), Qt::MatchExactly).value(0));
-        spotting.OptList->setChecked(true);
-        DefaultInstance<Form1>().PacketResize();
-        using Spot = std::pair<const char*, const char*>;
-        for (const auto& [call, kHz] : {Spot{"JA1ABC", "14025"}, Spot{"DL1XYZ", "7010"}}) {
-            QString c = QString::fromLatin1(call), f = QString::fromLatin1(kHz), r;
-            DefaultInstance<Form1>().BandMapSpots(c, f, r);
-        }
-        showActive(w);
-        w.txtCall->setFocus();
-        QApplication::processEvents();
-        return w;
-    }
-
     static QString text(const QAbstractItemView* view, int row)
     {
         return view->model()->index(row, 0).data().toString();

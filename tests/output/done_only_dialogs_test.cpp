@@ -1,7 +1,8 @@
-// Which output dialogs the operator can close: the edit dialogs and the two
-// county change dialogs are left through Done only (no close control; Esc
-// and close requests do nothing, so an edit is never dropped and the
-// rover's county list is always handed over by Done); the submission
+// Which output dialogs the operator can close: the edit dialogs store only
+// through Done and have no close control (Esc leaves them with the contact
+// as it was); the two county change dialogs are left through Done only (no
+// close control; Esc and close requests do nothing, so the rover's county
+// list is always handed over by Done); the submission
 // dialog, the county list, the rate graph and the county map keep their
 // close control.
 
@@ -94,41 +95,65 @@ bool hasCloseControl(const QWidget& w)
 
 } // namespace
 
-TEST_F(DoneOnlyDialogTest, EditDialogsLeaveOnlyThroughDone)
+// The edit dialogs store only through Done and have no close control; a
+// close request does nothing, and Esc (on a button or in any box) leaves
+// the dialog with the contact exactly as it was.
+TEST_F(DoneOnlyDialogTest, EditDialogsStoreOnlyThroughDoneAndEscLeavesTheContact)
 {
     writeLog();
     for (uint8_t outOfState : {0, 1}) {
-        SCOPED_TRACE(outOfState);
+        for (const char* escAt : {"cmdDone", "txtEditCall", "county"}) {
+            SCOPED_TRACE(std::string(outOfState ? "out-of-state, Esc at " : "in-state, Esc at ")
+                         + escAt);
+            freshRun();
+            LogWindow& w = start(outOfState);
+            const QByteArray logBefore = logFile();
+            clickContactRow(w.ListView1, 2, Qt::LeftButton);
+            const QString before = ContactLog::instance()[2].LogCall;
+            bool shown = false;
+            setModalShowHandlerForTesting([&](QWidget& window) {
+                shown = true;
+                auto& d = dynamic_cast<ContactEditDialog&>(window);
+                EXPECT_FALSE(hasCloseControl(d));
+                showActive(d);
+                d.txtEditCall->setFocus();
+                d.txtEditCall->selectAll();
+                QTest::keyClicks(d.txtEditCall, QStringLiteral("K2XY"));
+                EXPECT_FALSE(d.close());
+                EXPECT_TRUE(d.isVisible());
+                auto* county = d.findChild<EntryBox*>(outOfState ? "txtEditPre" : "txtEditSec");
+                ASSERT_NE(county, nullptr);
+                QWidget* at = escAt == std::string("county") ? county
+                    : escAt == std::string("cmdDone")      ? static_cast<QWidget*>(d.cmdDone)
+                                                           : d.txtEditCall;
+                at->setFocus();
+                if (at == county)
+                    county->setCursorPosition(0);
+                QTest::keyClick(at, Qt::Key_Escape);
+                EXPECT_TRUE(d.isHidden());
+            });
+            w.cmdEdit->click();
+            setModalShowHandlerForTesting(nullptr);
+            EXPECT_TRUE(shown);
+            EXPECT_EQ(ContactLog::instance()[2].LogCall, before);
+            EXPECT_EQ(logFile(), logBefore);
+        }
+
+        // Done stores the edit.
         freshRun();
         LogWindow& w = start(outOfState);
         clickContactRow(w.ListView1, 2, Qt::LeftButton);
-        const QString before = ContactLog::instance()[2].LogCall;
-        bool shown = false;
         setModalShowHandlerForTesting([&](QWidget& window) {
-            shown = true;
             auto& d = dynamic_cast<ContactEditDialog&>(window);
-            EXPECT_FALSE(hasCloseControl(d));
             showActive(d);
             d.txtEditCall->setFocus();
             d.txtEditCall->selectAll();
             QTest::keyClicks(d.txtEditCall, QStringLiteral("K2XY"));
-            tryToLeave(d, d.txtEditCall);
-            // Esc at the start of a completing box empties nothing either.
-            auto* county = d.findChild<EntryBox*>(outOfState ? "txtEditPre" : "txtEditSec");
-            ASSERT_NE(county, nullptr);
-            const QString countyBefore = county->text();
-            county->setFocus();
-            county->setCursorPosition(0);
-            QTest::keyClick(county, Qt::Key_Escape);
-            EXPECT_EQ(county->text(), countyBefore);
-            EXPECT_EQ(ContactLog::instance()[2].LogCall, before); // nothing saved yet
-            EXPECT_EQ(d.txtEditCall->text(), QStringLiteral("K2XY")); // the edit stands
             d.cmdDone->click();
             EXPECT_TRUE(d.isHidden());
         });
         w.cmdEdit->click();
         setModalShowHandlerForTesting(nullptr);
-        EXPECT_TRUE(shown);
         EXPECT_EQ(ContactLog::instance()[2].LogCall, QStringLiteral("K2XY"));
         EXPECT_TRUE(env.readWorkFile(QStringLiteral("log.txt")).contains("\"K2XY\""));
     }

@@ -4,6 +4,7 @@
 // on it: keys read as "", nothing is saved, the operator is told once.
 
 #include "platform/SettingsStore.h"
+#include "support/FullDisk.h"
 #include "support/TestEnv.h"
 #include "support/WatchedFifo.h"
 
@@ -188,4 +189,78 @@ TEST(SettingsStore, ASaveKeepsTheFilesModeAndAReadOnlyFileIsNotReplaced)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), content);
     }
+}
+
+// The temporary folder, where the store's working copy is made, is full (a
+// small tmpfs): with no room at all, or room for the copy but not for the
+// one QSettings writes of it (which it then reports as failed, or, with a
+// page more, as done while it is left empty).  A save fails naming that folder and leaves
+// the settings file as it was; a read that cannot be done reads "" and says
+// so once; once there is room again both work.
+TEST(SettingsStore, AFullTemporaryFolderFailsTheSaveAndLeavesTheFileWhole)
+{
+    int ran = 0;
+    for (const qint64 leaveFree : {0, 4096, 8192}) {
+        SCOPED_TRACE(leaveFree);
+        TestEnv env;
+        const QString folder = env.configDir() + QStringLiteral("/Brelvox_Software");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString file = folder + QStringLiteral("/CarvoniaTests.conf");
+        QByteArray content("[Settings]\nUserAddressName=Pat\nUserCWSelection=Loop\n");
+        for (int i = 0; content.size() < 3200; ++i)
+            content += "Remembered" + QByteArray::number(i) + "=" + QByteArray(40, 'a' + i % 26) + "\n";
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        const auto onTmpfs = inSmallTmpfs(64, [&](const QString& temporary) -> std::string {
+            qputenv("TMPDIR", QFile::encodeName(temporary));
+            fillDisk(temporary, leaveFree);
+            std::string failed;
+            auto check = [&](bool ok, const std::string& what) {
+                if (!ok)
+                    failed += what + "; ";
+            };
+            const QString shownTemporary = QDir::toNativeSeparators(temporary);
+            QString error;
+            check(!SaveSetting(QStringLiteral("UserCWSelection"), QStringLiteral("Sleep"), &error),
+                  "the save is reported as done");
+            check(error.contains(QStringLiteral("temporary folder ") + shownTemporary)
+                      && error.contains(QDir::toNativeSeparators(file) + QStringLiteral(" is left as it was")),
+                  "the reason does not name the temporary folder: " + error.toStdString());
+            QFile f(file);
+            check(f.open(QIODevice::ReadOnly) && f.readAll() == content, "the settings file changed");
+            f.close();
+
+            const QString read = GetSetting(QStringLiteral("UserAddressName"));
+            (void)GetSetting(QStringLiteral("UserCWSelection"));
+            const QStringList titles = env.prompt().messageTitles();
+            if (leaveFree == 0) {
+                check(read.isEmpty(), "a read without room gives " + read.toStdString());
+                check(titles == QStringList{QStringLiteral("Settings Not Used")},
+                      "not said once: " + titles.join(QLatin1Char('|')).toStdString());
+                check(env.prompt().messageTexts().value(0).contains(shownTemporary),
+                      "the message does not name the temporary folder");
+            } else {
+                check(read == QStringLiteral("Pat"), "a read with room for its copy gives " + read.toStdString());
+                check(titles.isEmpty(), "a message: " + titles.join(QLatin1Char('|')).toStdString());
+            }
+
+            QFile::remove(temporary + QStringLiteral("/filler"));
+            check(SaveSetting(QStringLiteral("UserCWSelection"), QStringLiteral("Sleep")),
+                  "no save with room again");
+            check(GetSetting(QStringLiteral("UserCWSelection")) == QStringLiteral("Sleep")
+                      && GetSetting(QStringLiteral("UserAddressName")) == QStringLiteral("Pat")
+                      && GetSetting(QStringLiteral("Remembered3")) == QString(40, QLatin1Char('d')),
+                  "the keys do not read back after a save with room");
+            return failed;
+        });
+        if (!onTmpfs)
+            continue;
+        ++ran;
+        EXPECT_EQ(*onTmpfs, "");
+    }
+    if (ran == 0)
+        GTEST_SKIP() << "a small tmpfs cannot be mounted here (root only)";
 }

@@ -195,7 +195,43 @@ FAKE
     check "it builds the tests" called " cmake .*-DZQ_BUILD_TESTS=ON"
     check "it runs the suite" called " ctest "
     check "and the fuzz targets over their seeds" called " fuzz.sh --regression"
-    : > "$missing" ;;
+    : > "$missing"
+
+    if [ "$(id -u)" -eq 0 ] && getent passwd nobody >/dev/null; then
+      echo "=== a root shell in a clone of another user's"
+      # The operator's clone with the operator's build and log: root is
+      # told, in a few lines, to let the operator run it, and nothing of
+      # the operator's is offered to root.
+      rm -rf "$space"/*
+      mkdir "$space/work" "$space/build"
+      for i in $(seq 1 300); do echo x > "$space/build/object$i.o"; done
+      for f in log.txt QSOpref.txt; do echo mine > "$space/work/$f"; done
+      chown -R $nobody_uid:$nobody_uid "$tmp/clone" "$space/work" "$space/build"
+      echo fonts-liberation > "$missing"
+      run_as_is
+      check "the run is refused" test "$status" -ne 0
+      check "saying whose the clone is" \
+        grep -qxF "$tmp/clone belongs to nobody, and this is a root shell." "$err"
+      check "and to run it as that user" grep -qF "Run it as nobody instead" "$err"
+      check "or through sudo from that user" grep -qF "sudo bash scripts/run.sh" "$err"
+      check "in a few lines" test "$(wc -l < "$err")" -le 6
+      check "offering nothing of the user's to root" not grep -q "chown" "$err"
+      check "before anything is installed, built or started" \
+        eval 'not called "apt-get" && not called " cmake " && test ! -e "$space/work/started.txt"'
+      check "the user's files stay the user's" \
+        eval 'test "$(owner "$space/work/log.txt")" = $nobody_uid && test "$(owner "$space/build/object1.o")" = $nobody_uid'
+
+      echo "=== a root shell with a working folder of another user's"
+      chown -R 0:0 "$tmp/clone" "$space/build"
+      run_as_is
+      check "the run is refused" test "$status" -ne 0
+      check "saying whose the working folder is" \
+        grep -qxF "$space/work belongs to nobody, and this is a root shell." "$err"
+      check "offering nothing of the user's to root" not grep -q "chown" "$err"
+      check "before anything is installed or built" eval 'not called "apt-get" && not called " cmake "'
+      : > "$missing"
+      rm -rf "$space"/*
+    fi ;;
   through-sudo)
     echo "=== the caller's session"
     home=$(getent passwd nobody | cut -d: -f6)
@@ -279,6 +315,24 @@ FAKE
       check "before anything is built or started" \
         eval 'not called " cmake " && test ! -e "$space/work/started.txt"'
     done
+
+    echo "=== a file left by a run as root where sudo is not set up"
+    # The line names su -c, as the README does for installing: a PATH of
+    # every command but sudo.
+    nosudo=$tmp/nosudo
+    mkdir -p "$nosudo"
+    IFS=: read -ra path_dirs <<< "$PATH"
+    for d in "$tmp/fakes" "${path_dirs[@]}"; do # the first of a name stays
+      find "$d" -maxdepth 1 ! -type d ! -name sudo -exec ln -s -t "$nosudo" {} + 2>/dev/null
+    done
+    rm -rf "$space"/*
+    mkdir "$space/work"
+    chown $nobody_uid:$nobody_uid "$space/work"
+    echo root > "$space/work/log.txt"
+    run_as_is PATH="$nosudo"
+    check "the run is refused" test "$status" -ne 0
+    check "with the line for su" grep -qxF "  su -c \"chown nobody: '$space/work/log.txt'\"" "$err"
+    check "and none for sudo" not grep -q "sudo chown" "$err"
 
     echo "=== a build folder made whole by a run as root"
     # Named once and given back whole; where one file in it is the user's

@@ -212,3 +212,35 @@ TEST(AgwSpotCommands, PollTakesWaitingFramesUpToTheBound)
     EXPECT_EQ(link.poll(fx.agw, pane, false, ev), 0);
     EXPECT_EQ(forwarded, 100);
 }
+
+// A text that begins like a spot but makes none (text in the frequency
+// column, a call column of refused characters, a bulletin) is shown, but
+// the repeat check compares a spot only with text that became a spot: the
+// clean spot in the next frame is handed on, monitored or from the
+// connected station, and its repeat is not.
+TEST(AgwSpotFrames, ATextThatMakesNoSpotNeverHidesTheSpotAfterIt)
+{
+    const QString before[] = {
+        QStringLiteral("DX de K1TTT:  xx "),
+        QStringLiteral("DX de K1TTT:     14020.0  ") + QString(13, u','),
+        QStringLiteral("DXCC bulletin "),
+    };
+    for (const bool connected : {false, true}) {
+        for (const QString& b : before) {
+            SCOPED_TRACE(b.toStdString() + (connected ? " connected" : " monitored"));
+            Frames f;
+            if (connected)
+                f.take('c', "NODE", QString());
+            const auto frame = [&](const QString& text) {
+                f.take(connected ? 'D' : 'U', connected ? "NODE" : "K1TTT",
+                       (connected ? QString() : QStringLiteral("hdr\r")) + text + u'\r');
+            };
+            frame(b + SpotA);
+            frame(SpotA);
+            frame(SpotA);
+            EXPECT_EQ(f.forwarded.count(QStringLiteral("JA1ABC|14025.0")), 1)
+                << f.forwarded.join(u' ').toStdString();
+            EXPECT_EQ(f.pane.text().count(SpotA), 2);
+        }
+    }
+}

@@ -183,6 +183,23 @@ TEST_F(SpectrumMapTest, ClicksTuneOrDropTheSpot)
     EXPECT_FALSE(m.isVisible());
 }
 
+// A right click puts the call into the log window's call field and leaves
+// the focus there: no key follows it (a Tab would leave the field and fill
+// in the default reports).
+TEST_F(SpectrumMapTest, ARightClickLeavesTheCallFieldFocusedWithNoKeyAfterIt)
+{
+    LogWindow& w = open(0);
+    SpectrumMap& m = showTwoSpots();
+    QTest::mouseClick(m.lblDXSpot(49), Qt::RightButton);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_FALSE(m.isVisible());
+    EXPECT_EQ(w.txtCall->text(), QStringLiteral("JA1ABC"));
+    EXPECT_EQ(w.focusWidget(), w.txtCall);
+    EXPECT_TRUE(w.txtRSTS->text().isEmpty());
+    EXPECT_TRUE(w.txtRSTR->text().isEmpty());
+}
+
 // Spots that arrive before the window's drawing has run leave the labels
 // showing what they were drawn with: a click acts on the spot its label
 // shows, not on what its slot holds by then.

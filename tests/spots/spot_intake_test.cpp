@@ -194,3 +194,58 @@ TEST(SpotPane, TrimsPast10000To9000)
     EXPECT_EQ(p.text().size(), 9000);
     EXPECT_TRUE(p.text().endsWith(u'b'));
 }
+
+// The call column: a blank ends the call (the column's own leading and
+// trailing blanks aside), the characters the call field refuses are
+// dropped, and letters come in capitals, as the call field shows them.
+TEST(SpotLine, TheCallEndsAtABlankAndComesInCapitals)
+{
+    const auto withCall = [](const QString& column) {
+        return QStringLiteral("DX de W3LPL:     14025.0  ") + column.leftJustified(13)
+               + QStringLiteral("CW 599\r\n");
+    };
+    struct Case {
+        const char* column;
+        const char* call;
+    };
+    const Case cases[] = {
+        {"\"\"\" DX de W3L", ""}, {"ja1abc", "JA1ABC"}, {"K1AB C", "K1AB"},
+        {"  dl1xyz", "DL1XYZ"},   {"O'k1a", "OK1A"},    {"\"\"\"\"\"\"\"\"\"\"\"\"\"", ""},
+        {"w1aw/p\tx", "W1AW/P"},
+    };
+    for (const Case& c : cases) {
+        const DXSpotFields f = parseDXSpotLine(withCall(QLatin1String(c.column)));
+        EXPECT_EQ(f.call, QLatin1String(c.call)) << c.column;
+        EXPECT_EQ(makesSpot(f), *c.call != 0) << c.column;
+    }
+    // A frequency that is no number makes no spot either.
+    EXPECT_FALSE(makesSpot(parseDXSpotLine(u"DX de K1TTT:  xx DX de W3LPL:     14071.0  ZS6AAA\r\n")));
+}
+
+// A line that begins like a spot but makes none is shown as any other
+// line; the repeat check compares a spot only with lines that became
+// spots, so the clean spot after it is taken, and its repeat is not.
+TEST(SpotIntake, ALineThatMakesNoSpotNeverHidesTheSpotAfterIt)
+{
+    const QString spot = Spot1;
+    const QString before[] = {
+        QStringLiteral("DX de K1TTT:  xx "),
+        QStringLiteral("DX de K1TTT:     14020.0  ") + QString(13, u'"'),
+        QStringLiteral("DX de K1TTT:     14020.0  \"\"\" "),
+        QStringLiteral("DXCC bulletin "),
+        QStringLiteral("DX de K1TTT:  cut\r"),
+    };
+    for (const QString& b : before) {
+        SCOPED_TRACE(b.toStdString());
+        Intake in;
+        in.receive(b + spot + spot + spot);
+        EXPECT_EQ(in.forwarded.count(QStringLiteral("JA1ABC|14025.0")), 1) << in.forwarded.join(u' ').toStdString();
+        EXPECT_EQ(in.pane.text().count(spot), 2);
+        // Shown whatever List DX Only says, as a line beginning "DX" is.
+        Intake dxOnly;
+        dxOnly.listDxOnly = true;
+        dxOnly.receive(b + spot + spot);
+        EXPECT_EQ(dxOnly.forwarded.count(QStringLiteral("JA1ABC|14025.0")), 1);
+        EXPECT_EQ(dxOnly.pane.text().count(spot), 2);
+    }
+}

@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QListWidget>
+#include <cctype>
 #include <functional>
 #include <vector>
 
@@ -1615,6 +1616,93 @@ TEST_F(AnyLinkTest, ANoticeAfterAnUnfinishedLineStartsOnALineOfItsOwn)
         SCOPED_TRACE(c.name);
         c.run();
         EXPECT_TRUE(p.paneText().endsWith(c.shown)) << p.paneText().toStdString();
+        p.Command2_Click();
+    }
+}
+
+// A line that begins like a spot but makes no spot (text in its frequency
+// column, a call column of refused characters only, a bulletin whose first
+// word begins "DX", a line whose CR alone ended it so the next line joined
+// it) is shown, but the repeat check compares spots only with lines that
+// became spots: the clean spot right after it is listed, over every link.
+// A blank ends the call: a call column of quotes, a blank and other text
+// makes no spot of the text.  A call in lower case is listed, labelled and
+// looked up in capitals, as the call field shows it.
+TEST_F(AnyLinkTest, ALineThatMakesNoSpotNeverHidesTheSpotAfterIt)
+{
+    env.seedDataFile(QStringLiteral("arrlpre2.txt"));
+    ASSERT_EQ(LoadCountryTable(), TableLoad::Ok);
+    PacketSpotfrm& p = window();
+    LogWindow& w = DefaultInstance<Outfrm>();
+    p.OptBand->setChecked(true);
+    struct Case {
+        const char* name;
+        QByteArray before; // put before the spot line, on the same line
+        const char* call;  // the call as the cluster writes it, without the link's letter
+    };
+    const Case cases[] = {
+        {"text in the frequency column", "DX de K1TTT:  xx ", "ZS6AA"},
+        {"a call column of refused characters",
+         QByteArray("DX de K1TTT:").leftJustified(15) + QByteArray("14020.0").rightJustified(9)
+             + "  " + QByteArray(5, '"') + QByteArray(4, '\'') + QByteArray(4, ','),
+         "ZS6BB"},
+        {"a blank inside the call column",
+         QByteArray("DX de K1TTT:").leftJustified(15) + QByteArray("14020.0").rightJustified(9)
+             + "  \"\"\" ",
+         "ZS6CC"},
+        {"a bulletin", "DXCC bulletin ", "ZS6DD"},
+        {"a line ended by CR alone", "DX de K1TTT:  cut\r", "ZS6EE"},
+        {"a call in lower case", "", "zs6ff"},
+    };
+    int kHz = 14060;
+    for (const Link& link : spotLinks(true)) {
+        SCOPED_TRACE(link.name);
+        // Telnet has no repeat check: every clean copy is listed.
+        const bool telnet = QLatin1String(link.name) == QLatin1String("Telnet");
+        const auto copiesOf = [telnet](const Case& c) { return telnet ? (c.before.isEmpty() ? 3 : 2) : 1; };
+        int total = 0;
+        QByteArray lines;
+        QStringList listed;
+        for (const Case& c : cases) {
+            const bool lower = std::islower(static_cast<unsigned char>(c.call[0])) != 0;
+            const QByteArray sent = QByteArray(c.call) + char(lower ? std::tolower(link.tag) : link.tag);
+            listed << QString::fromLatin1(sent).toUpper();
+            const QByteArray spot =
+                clusterLine("W3LPL", QByteArray::number(++kHz) + ".0", sent, "CQ", "1326Z");
+            // The line that makes no spot holds the spot's text; two clean
+            // copies follow.
+            lines += c.before + spot + spot + spot;
+            total += copiesOf(c);
+        }
+        const int rows = w.txtDX->topLevelItemCount();
+        link.deliver(lines);
+        DefaultInstance<Form1>().PacketResize();
+        EXPECT_TRUE(pumpUntil([&] {
+            p.Timer1_Timer();
+            return w.txtDX->topLevelItemCount() >= rows + total;
+        }));
+        for (int i = 0; i < 10; ++i) {
+            pumpFor(5);
+            p.Timer1_Timer();
+        }
+        QApplication::processEvents(); // the band map draws after the event
+        EXPECT_EQ(w.txtDX->topLevelItemCount(), rows + total);
+        for (int i = 0; i < int(std::size(cases)); ++i) {
+            SCOPED_TRACE(cases[i].name);
+            const QString& call = listed[i];
+            const QList<QTreeWidgetItem*> found = w.txtDX->findItems(call, Qt::MatchExactly);
+            EXPECT_EQ(found.size(), copiesOf(cases[i]));
+            if (!found.isEmpty())
+                EXPECT_EQ(found.first()->text(2), QStringLiteral("South Africa"));
+            int labels = 0;
+            for (const auto& [k, label] : w.lblDXSpot) {
+                if (label->isHidden() || !label->toolTip().startsWith(call + QStringLiteral("  ")))
+                    continue;
+                ++labels;
+                EXPECT_EQ(label->text(), CallPrefix(call));
+            }
+            EXPECT_EQ(labels, 1);
+        }
         p.Command2_Click();
     }
 }

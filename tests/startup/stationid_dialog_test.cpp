@@ -1,6 +1,7 @@
 // The station set-up dialog, driven offscreen with typed keys.
 
 #include "common/EntryBox.h"
+#include "entry/LogTimes.h"
 #include "common/WindowRegistry.h"
 #include "keying/CWFrm.h"
 #include "keying/KeyingState.h"
@@ -481,6 +482,26 @@ TEST_F(UtcOffsetQuestion, AnAnswerThatIsNotANumberChangesNothing)
     open();
     EXPECT_EQ(StationSettings::instance().UtcOffsetHours, 6.f);
     EXPECT_EQ(env.readWorkFile("QSOpref.txt"), stored);
+}
+
+// The check starts the run: its local time keeps the zone's offset of that
+// moment (not of an earlier look at the clock), so the log's UTC, the run's
+// local time plus the accepted offset, stays true when the zone changes its
+// offset later in the run.
+TEST_F(UtcOffsetQuestion, TheCheckStartsTheRunAtTheZonesOffsetOfThatMoment)
+{
+    (void)env.clock().now();                // a look at the clock before the check
+    env.clock().setLocalOffset(-4 * 3600);  // summer time began meanwhile
+    env.prompt().answerInput("4");
+    open();
+    const auto inputs = env.prompt().callsOf(Kind::Input);
+    ASSERT_EQ(inputs.size(), 1u);
+    EXPECT_EQ(inputs[0].defaultAnswer, "4");
+    EXPECT_EQ(env.clock().runOffsetSeconds(), -4 * 3600);
+    env.clock().setLocalOffset(-5 * 3600); // and ended again during the run
+    const QDateTime utc = env.clock().now().utc;
+    EXPECT_EQ(utcWallNow(StationSettings::instance().UtcOffsetHours),
+              QDateTime(utc.date(), utc.time(), Qt::UTC));
 }
 
 TEST_F(UtcOffsetQuestion, NoQuestionWhenTheOffsetsAgree)

@@ -2,23 +2,10 @@
 
 #include <QAbstractItemView>
 #include <QAccessibleInterface>
+#include <QGuiApplication>
+#include <QTest>
 #include <QWidget>
-
-// The switch that makes Qt's accessibility active belongs to Qt's platform
-// layer, which has no public header; these declarations reach it by its
-// exported names.
-class QPlatformAccessibility {
-public:
-    void setActive(bool active);
-};
-class QPlatformIntegration {
-public:
-    QPlatformAccessibility* accessibility() const;
-};
-class QGuiApplicationPrivate {
-public:
-    static QPlatformIntegration* platform_integration;
-};
+#include <gtest/gtest.h>
 
 namespace zq::test {
 
@@ -26,14 +13,17 @@ namespace {
 
 AccessibilityEvents* current = nullptr;
 
-void setAccessibilityActive(bool active)
-{
-    if (QPlatformIntegration* p = QGuiApplicationPrivate::platform_integration)
-        if (QPlatformAccessibility* a = p->accessibility())
-            a->setActive(active);
-}
-
 } // namespace
+
+bool waitForAccessibility()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")
+        || !qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+        return QAccessible::isActive();
+    // The bridge finds the accessibility bus and switches on through the
+    // event loop.
+    return QTest::qWaitFor([] { return QAccessible::isActive(); }, 20000);
+}
 
 QStringList alertsShown(QWidget* line)
 {
@@ -72,12 +62,14 @@ AccessibilityEvents::AccessibilityEvents()
 {
     current = this;
     previous_ = QAccessible::installUpdateHandler(&AccessibilityEvents::record);
-    setAccessibilityActive(true);
+    if (!QAccessible::isActive())
+        ADD_FAILURE() << "Qt's accessibility is not active, so it tells no events: a test that listens "
+                         "to them runs under tests/scripts/with_accessibility_bus.sh (its name in "
+                         "ZQ_ACCESSIBILITY_TESTS_<area> of tests/CMakeLists.txt)";
 }
 
 AccessibilityEvents::~AccessibilityEvents()
 {
-    setAccessibilityActive(false);
     QAccessible::installUpdateHandler(previous_);
     current = nullptr;
 }

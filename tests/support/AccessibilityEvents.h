@@ -2,9 +2,11 @@
 // What a screen reader is told, as Qt hands it to the platform's
 // accessibility bridge: the accessibility events recorded while a spy
 // lives, each with what its object is read as at that moment.  Qt hands on
-// events only while accessibility is active, which it becomes when a screen
-// reader asks for it; the spy switches it on for its lifetime, as a screen
-// reader would.
+// events only while accessibility is active, which Qt 6.4 becomes only
+// through its AT-SPI bridge, as when a screen reader runs: a test with a spy
+// runs under tests/scripts/with_accessibility_bus.sh (a virtual X server, a
+// session bus with the AT-SPI bus, accessibility kept on), and fails
+// elsewhere.
 
 #include <QAccessible>
 #include <QList>
@@ -16,6 +18,11 @@ class QAbstractItemView;
 class QWidget;
 
 namespace zq::test {
+
+// Under that script, waits (a bounded time) until the bridge has switched
+// accessibility on; true when it is on.  The test programs call it before
+// their tests.
+bool waitForAccessibility();
 
 // The names of the alerts `line` shows: its children of role AlertMessage
 // that are not invisible.

@@ -1,5 +1,12 @@
 #include "support/LogWindowTestSupport.h"
 
+#include "common/Form1.h"
+#include "spots/PacketSpotfrm.h"
+
+#include <QCheckBox>
+#include <QRadioButton>
+#include <utility>
+
 namespace zq::test {
 
 ContactRecord contact(const QString& call, const QString& county, const QString& mode,
@@ -94,6 +101,9 @@ LogWindow& LogWindowTest::open(uint8_t outOfState)
 {
     LogWindow& w = start(outOfState);
     QApplication::setActiveWindow(&w);
+    // Asked of the platform too: on an X server with no window manager
+    // (the accessibility tests) no one else gives a window the focus.
+    w.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
     return w;
 }
@@ -132,6 +142,34 @@ LogWindow& EntryWindowTest::open(uint8_t outOfState)
 {
     LogWindow& w = LogWindowTest::open(outOfState);
     w.txtCall->setFocus();
+    return w;
+}
+
+LogWindow& EntryWindowTest::openWithLists(uint8_t outOfState)
+{
+    auto line = [](const char* call, const char* spc, const char* county) {
+        return formatContactLine(contactRecord(
+            QLatin1String(call), QStringLiteral("59"), QStringLiteral("59"), QLatin1String(spc),
+            QLatin1String(county), QString(), QStringLiteral("2026/09/12"),
+            QStringLiteral("18:00:00"), QStringLiteral("CW"), QStringLiteral("20")));
+    };
+    const QByteArray log = line("K1AA", "", "Alderbrook") + line("K2AA", "", "Ashcombe")
+        + line("EI5AB", "Ireland", "") + line("JA1XX", "Japan", "");
+    env.writeWorkFile(QStringLiteral("log.txt"), log);
+    LogWindow& w = open(outOfState);
+    PacketSpotfrm& spotting = DefaultInstance<PacketSpotfrm>();
+    spotting.List1->setCurrentItem(
+        spotting.List1->findItems(QStringLiteral("Telnet"), Qt::MatchExactly).value(0));
+    spotting.OptList->setChecked(true);
+    DefaultInstance<Form1>().PacketResize();
+    using Spot = std::pair<const char*, const char*>;
+    for (const auto& [call, kHz] : {Spot{"JA1ABC", "14025"}, Spot{"DL1XYZ", "7010"}}) {
+        QString c = QString::fromLatin1(call), f = QString::fromLatin1(kHz), r;
+        DefaultInstance<Form1>().BandMapSpots(c, f, r);
+    }
+    showActive(w);
+    w.txtCall->setFocus();
+    QApplication::processEvents();
     return w;
 }
 

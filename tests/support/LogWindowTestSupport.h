@@ -89,6 +89,10 @@ protected:
     void SetUp() override;
 
     LogWindow& open(uint8_t outOfState);
+    // The log window of the variant with four contacts (two counties; in
+    // the in-state window two DX countries too) and two spots in its spot
+    // list, active, the focus in the call field.
+    LogWindow& openWithLists(uint8_t outOfState);
 };
 
 } // namespace zq::test

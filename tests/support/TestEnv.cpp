@@ -91,6 +91,9 @@ void showActive(QWidget& w)
 {
     w.show();
     QApplication::setActiveWindow(&w);
+    // Asked of the platform too: on an X server with no window manager
+    // (the accessibility tests) no one else gives a window the focus.
+    w.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
 }
 

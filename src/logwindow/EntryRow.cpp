@@ -1,0 +1,168 @@
+#include "logwindow/EntryRow.h"
+
+#include "common/EntryBox.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+#include <algorithm>
+
+namespace zq {
+
+namespace {
+
+struct BoxMade {
+    const char* name;
+    int typedLimit;
+};
+
+// The row's boxes in tab order, as EntryRow::Box counts them.
+constexpr std::array<BoxMade, EntryRow::BoxCount> kBoxes{{
+    {"txtCall", 12},
+    {"txtRSTR", 8},
+    {"txtCntry", 30},
+    {"txtSec", 20},
+    {"txtRSTS", 3},
+    {"txtPostConTime", 5},
+    {"txtPostConDate", 10},
+}};
+
+// The order in which clearing empties the contact's boxes.
+constexpr std::array<EntryRow::Box, EntryRow::ContactBoxCount> kClearingOrder{
+    EntryRow::ReportSent, EntryRow::StateOrCountry, EntryRow::Call, EntryRow::ReportReceived,
+    EntryRow::County};
+
+bool withCommandModifier(const QKeyEvent& e)
+{
+    return (e.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+}
+
+// A character of a contact: a letter, a digit, a sign; no blank.
+bool isCharacter(const QKeyEvent& e)
+{
+    const QString text = e.text();
+    return text.size() == 1 && text.at(0).isPrint() && !text.at(0).isSpace();
+}
+
+bool isSpaceOrEnter(const QKeyEvent& e)
+{
+    return e.key() == Qt::Key_Space || e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter;
+}
+
+// A control that takes typed text of its own.
+bool takesText(const QWidget& w)
+{
+    if (const auto* combo = qobject_cast<const QComboBox*>(&w))
+        return combo->isEditable();
+    return qobject_cast<const QLineEdit*>(&w) || qobject_cast<const QAbstractSpinBox*>(&w)
+        || qobject_cast<const QTextEdit*>(&w) || qobject_cast<const QPlainTextEdit*>(&w);
+}
+
+} // namespace
+
+EntryRow::EntryRow(QWidget& window, const std::function<EntryBox*(const char*, int)>& make)
+    : QObject(&window), window_(window)
+{
+    for (int i = 0; i < BoxCount; ++i)
+        boxes_[i] = make(kBoxes[i].name, kBoxes[i].typedLimit);
+    for (int i = 1; i < BoxCount; ++i)
+        QWidget::setTabOrder(boxes_[i - 1], boxes_[i]);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (holds(now))
+            left_ = now;
+    });
+}
+
+bool EntryRow::holds(const QObject* control) const
+{
+    return control && std::find(boxes_.begin(), boxes_.end(), control) != boxes_.end();
+}
+
+bool EntryRow::empty() const
+{
+    const auto row = contactBoxes();
+    return std::all_of(row.begin(), row.end(), [](const EntryBox* b) { return b->text().isEmpty(); });
+}
+
+void EntryRow::clear()
+{
+    for (Box b : kClearingOrder)
+        boxes_[b]->clear();
+}
+
+EntryBox* EntryRow::returnBox() const
+{
+    if (!empty() && left_ && left_->isVisible() && left_->isEnabled())
+        return static_cast<EntryBox*>(left_.data());
+    return boxes_[Call];
+}
+
+bool EntryRow::route(QWidget* control, const QKeyEvent& key)
+{
+    if (control == &window_) {
+        // A key sent to the window itself: the control with the focus, if
+        // any, is where the operator is.
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && focus->window() == &window_)
+            control = focus;
+    }
+    if (!control || holds(control) || takesText(*control) || withCommandModifier(key))
+        return false;
+    const bool list = qobject_cast<const QAbstractItemView*>(control) != nullptr;
+    if (!isCharacter(key) && !(list && isSpaceOrEnter(key) && !empty()))
+        return false;
+    EntryBox* box = returnBox();
+    box->setFocus(Qt::OtherFocusReason);
+    // A box may pass the focus on as it gets it (the in-state county).
+    QWidget* target = QApplication::focusWidget();
+    if (!target || target->window() != &window_)
+        target = box;
+    if (handOn_)
+        handOn_(*target, key);
+    return true;
+}
+
+void EntryRow::watchMenus(QMenuBar& bar)
+{
+    for (QAction* a : bar.actions()) {
+        if (QMenu* menu = a->menu()) {
+            // Esc hides the menu, then puts the bar into its keyboard mode
+            // with the focus: look once that is done.
+            connect(menu, &QMenu::aboutToHide, this, [this, bar = QPointer<QMenuBar>(&bar)] {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, bar] {
+                        if (bar)
+                            leaveMenuBar(*bar);
+                    },
+                    Qt::QueuedConnection);
+            });
+        }
+    }
+}
+
+void EntryRow::leaveMenuBar(QMenuBar& bar)
+{
+    // A choice, a click elsewhere or a move to the next menu leaves the bar
+    // without the focus or with a menu open.
+    if (!bar.hasFocus() || QApplication::activePopupWidget())
+        return;
+    // The bar's own way out of its keyboard mode: the focus goes back to
+    // the control that had it before.
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    if (handOn_)
+        handOn_(bar, esc);
+    if (bar.hasFocus() || !QApplication::focusWidget())
+        returnBox()->setFocus(Qt::MenuBarFocusReason);
+}
+
+} // namespace zq

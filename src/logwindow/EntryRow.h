@@ -1,0 +1,102 @@
+#pragma once
+// The log window's entry row as one thing: its boxes, made and listed here
+// once in their order, and the route by which keys typed anywhere else in
+// the window reach it.
+//
+// The route: while a control of the window other than the row's boxes has
+// the focus (a list, a button, the spot tree, the menu bar, the window
+// itself), a character of a contact goes on to the row as if typed there,
+// and the focus with it: into the box the operator left while the row holds
+// a contact under way, into the call box while it is empty.  On a list
+// Space and Enter go there too while a contact is under way; a list keeps
+// its moving keys, and a button still takes Space and Enter typed on it.
+// A menu closed with Esc and no choice gives the keyboard back at once, so
+// the menu bar never keeps it.
+//
+// What each box takes, and the key handling inside the row, are the boxes'
+// and the window's; this class only knows which boxes they are.
+
+#include <QObject>
+#include <QPointer>
+
+#include <array>
+#include <functional>
+#include <span>
+
+class QKeyEvent;
+class QMenuBar;
+class QWidget;
+
+namespace zq {
+
+class EntryBox;
+
+class EntryRow final : public QObject {
+public:
+    // The boxes in tab order: the contact's five, then the post-contest
+    // time and date.
+    enum Box {
+        Call,
+        ReportReceived,
+        StateOrCountry,
+        County,
+        ReportSent,
+        PostContestTime,
+        PostContestDate,
+    };
+    static constexpr int BoxCount = PostContestDate + 1;
+    static constexpr int ContactBoxCount = ReportSent + 1;
+
+    // Makes the boxes with `make(name, typed limit)`, in tab order, and
+    // chains them so.  `window` is the log window holding them.
+    EntryRow(QWidget& window, const std::function<EntryBox*(const char*, int)>& make);
+
+    EntryBox* box(Box b) const { return boxes_[b]; }
+    // The five boxes of a contact, in tab order.
+    std::span<EntryBox* const> contactBoxes() const
+    {
+        return std::span<EntryBox* const>(boxes_).first(ContactBoxCount);
+    }
+    // Every box of the row, the post-contest ones included.
+    std::span<EntryBox* const> boxes() const { return boxes_; }
+    bool holds(const QObject* control) const;
+
+    // True when no box of the contact holds text: no contact is under way.
+    bool empty() const;
+    // Empties the contact's boxes, each running its change handling: the
+    // report sent first, then the state or country, the call, the report
+    // received and the county.
+    void clear();
+
+    // Where the keyboard goes back to the row: the box the operator left
+    // while a contact is under way, the call box while the row is empty
+    // (or the box left is not shown).
+    EntryBox* returnBox() const;
+
+    // --- The key route ---------------------------------------------------
+    // Sends a key, which the window's handlers have seen, on to a control
+    // as typed there (the window's key preview does not handle it again).
+    void setHandOn(std::function<void(QWidget&, const QKeyEvent&)> handOn)
+    {
+        handOn_ = std::move(handOn);
+    }
+    // A key the window's handlers left, pressed while `control` has the
+    // focus (the window itself when no control has it).  True when it went
+    // on to the row; false when it stays where it is.
+    bool route(QWidget* control, const QKeyEvent& key);
+    // A top-level menu of `bar` closed with Esc and no choice leaves the
+    // bar's keyboard mode at once: the focus goes back where it was before
+    // the menu, or to the row.
+    void watchMenus(QMenuBar& bar);
+
+private:
+    void leaveMenuBar(QMenuBar& bar);
+
+    QWidget& window_;
+    std::array<EntryBox*, BoxCount> boxes_{};
+    // The box of the row that had the focus last.
+    QPointer<QWidget> left_;
+    std::function<void(QWidget&, const QKeyEvent&)> handOn_;
+};
+
+} // namespace zq
