@@ -177,7 +177,9 @@ private:
             return;
         }
         // Heard with the name of its box: "Mode: Invalid!".
-        const QString boxName = box_->accessibleName();
+        // The name a reader reads for the box (its own, or its label's).
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(box_);
+        const QString boxName = face ? face->text(QAccessible::Name) : box_->accessibleName();
         const QString said = message_.text().simplified();
         showNotice(*notice_, boxName.isEmpty() ? said : boxName + QStringLiteral(": ") + said);
         own_ = box_->accessibleDescription();

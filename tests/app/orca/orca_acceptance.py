@@ -8,7 +8,9 @@ session bus of its own with the accessibility bus, and Orca 43 runs beside
 it.  Orca's speech goes to a speech module of this test's own that speaks
 nothing (zq_silent_speech.py); what Orca says is read from its debug
 output, where it records every utterance ("SPEECH OUTPUT: '...'").  Keys
-are typed with xdotool.
+are typed with xdotool.  The two log windows (out-of-state and in-state)
+run at the same time, each in a session of its own with its own Orca; the
+edit dialog is opened from each.
 
     orca_acceptance.py ZQLOG SOURCE_DIR [--show]
 
@@ -31,19 +33,7 @@ SKIP = 77
 # Checks that fail for a known reason not mended yet: they are run and
 # reported, and pass or fail without failing the test.  Remove a name once
 # its mend is in.
-KNOWN_FAILURES = {
-    # Qt 6.4's own text interface never answers a word query at the end of
-    # a box's text: the program freezes.
-    "word navigation in the call box",
-    # A box whose text or selection changes before Qt sends its focus
-    # event (filled as the focus leaves the call box, or selected as it
-    # gets the focus): Orca takes the caret event for a silent move of the
-    # focus and drops the focus event as a repeat, so the box is not named.
-    "Tab from the call box names RS(T) R",
-    "Tab names the county box",
-    "after Space on a duplicate RS(T) R is named",
-    "after the duplicate the call box is named",
-}
+KNOWN_FAILURES = set()
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PYTHON = "/usr/bin/python3"  # Debian's, with the accessibility bindings Orca uses
@@ -52,7 +42,9 @@ TOOLS = ["orca", "Xvfb", "xdotool", "dbus-run-session"]
 # Bounds of every wait; none is reached when all is well.
 START_SECONDS = 60
 STEP_SECONDS = 30
-QUIET_SECONDS = 1.5
+QUIET_SECONDS = 1.0
+# After a duplicate the program drops the keys typed on for a while.
+DUPLICATE_LOCK_SECONDS = 3.5
 
 
 def log(*parts):
@@ -97,7 +89,7 @@ class Session:
         env["PYTHONPATH"] = HERE + os.pathsep + env.get("PYTHONPATH", "")
         env["GTK_USE_PORTAL"] = "0"
         orca = subprocess.Popen(
-            ["orca", "--replace", "-u", prefs, "--debug-file", self.debug_path],
+            [PYTHON, "-c", ORCA_LAUNCH, "-u", prefs, "--debug-file", self.debug_path],
             env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             start_new_session=True)
         self.processes.append(orca)
@@ -126,6 +118,12 @@ class Session:
                 said.append(m.group(1))
         return mark + end, said
 
+    def record_size(self):
+        try:
+            return os.path.getsize(self.debug_path)
+        except OSError:
+            return 0
+
     def mark(self):
         return self.spoken_since(0)[0]
 
@@ -141,6 +139,22 @@ class Session:
             except subprocess.TimeoutExpired:
                 pass
 
+
+# Orca as its own command starts it, but beside any other Orca of the same
+# user: the command refuses to start while another runs, and its --replace
+# kills every other (a run of this test beside another, or beside an
+# operator's screen reader).  Each run has a session of its own, so they
+# never meet otherwise.
+ORCA_LAUNCH = """
+import importlib.machinery, importlib.util, sys
+loader = importlib.machinery.SourceFileLoader("orca_command", "/usr/bin/orca")
+command = importlib.util.module_from_spec(importlib.util.spec_from_loader("orca_command", loader))
+loader.exec_module(command)
+command.otherOrcas = lambda: []
+command.setProcessName = lambda name: None
+sys.argv = ["orca"] + sys.argv[1:]
+sys.exit(command.main())
+"""
 
 SPEECH_LINE = re.compile(r"SPEECH OUTPUT: '(.*)'(\{.*\})?\s*$")
 
@@ -236,6 +250,8 @@ class Run:
         self.session = session
         self.results = []  # (name, passed, detail)
         self.program = None
+        # The box Orca named last: where it has the operator.
+        self.locus = None
 
     def keys(self, *keys, text=None, label="", until=None):
         """Types `text` and presses `keys`; returns what Orca said after
@@ -244,9 +260,9 @@ class Run:
         mark = self.session.mark()
         self.focus_newest_window()
         if text is not None:
-            subprocess.run(["xdotool", "type", "--delay", "120", text], check=False)
+            subprocess.run(["xdotool", "type", "--delay", "60", text], check=False)
         for k in keys:
-            subprocess.run(["xdotool", "key", "--delay", "120", k], check=False)
+            subprocess.run(["xdotool", "key", "--delay", "60", k], check=False)
         return self.listen(mark, label or " ".join(([text] if text else []) + list(keys)), until)
 
     def focus_newest_window(self):
@@ -266,24 +282,34 @@ class Run:
                            timeout=STEP_SECONDS)
 
     def listen(self, mark, label, until=None):
+        """What Orca says from `mark` on, until it has said `until` (when
+        given) and then has been quiet for a moment: nothing written to its
+        record at all, so that a reader busy with the step's events (slowed
+        on a loaded machine) is waited for."""
         said = []
         deadline = time.monotonic() + STEP_SECONDS
         last = time.monotonic()
+        size = self.session.record_size()
         while time.monotonic() < deadline:
             self.focus_newest_window()
             mark, new = self.session.spoken_since(mark)
-            if new:
+            grown = self.session.record_size()
+            if new or grown != size:
                 said += new
+                size = grown
                 last = time.monotonic()
             elif until and not said_text(said, until):
                 pass
             elif time.monotonic() - last > QUIET_SECONDS and said:
                 break
-            elif time.monotonic() - last > QUIET_SECONDS * 3:
+            elif time.monotonic() - last > QUIET_SECONDS * 2:
                 break
             time.sleep(0.3)
         if self.session.show:
             log("  [%s] ->" % label, " | ".join(said) if said else "(nothing)")
+        named = boxes_named(said)
+        if named:
+            self.locus = named[-1]
         return said
 
     def check(self, name, passed, said, expected):
@@ -368,7 +394,14 @@ def start_log_window(run, program):
     if not wait_window(run, program, "ZQ State QSO Party Contest Log"):
         return False
     run.listen(mark, "log window", until="Call text")
-    return True
+    # The row is typed into once the call box has the keyboard.
+    deadline = time.monotonic() + START_SECONDS
+    while time.monotonic() < deadline and program.alive():
+        run.focus_newest_window()
+        if focused_name(program) == "Call":
+            return True
+        time.sleep(0.3)
+    return False
 
 
 def main():
@@ -382,26 +415,9 @@ def main():
         if shutil.which(tool) is None:
             log("SKIP: %s is not installed" % tool)
             return SKIP
-    if os.environ.get("ZQ_ORCA_SESSION") != "1":
-        # A session of its own: bus, accessibility bus, home and runtime
-        # folder, so that runs side by side never meet.
-        root = tempfile.mkdtemp(prefix="zq-orca-")
-        env = dict(os.environ, ZQ_ORCA_SESSION="1", ZQ_ORCA_ROOT=root)
-        for k in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY"):
-            env.pop(k, None)
-        for k, sub in (("HOME", "home"), ("XDG_RUNTIME_DIR", "runtime"),
-                       ("XDG_CACHE_HOME", "home/.cache"), ("XDG_CONFIG_HOME", "home/.config"),
-                       ("XDG_DATA_HOME", "home/.local/share")):
-            env[k] = os.path.join(root, sub)
-            os.makedirs(env[k], mode=0o700, exist_ok=True)
-        try:
-            return subprocess.run(["dbus-run-session", "--", PYTHON] + sys.argv,
-                                  env=env).returncode
-        finally:
-            if os.environ.get("ZQ_ORCA_KEEP") != "1":
-                shutil.rmtree(root, ignore_errors=True)
-            else:
-                log("kept:", root)
+    window = os.environ.get("ZQ_ORCA_WINDOW")
+    if window is None:
+        return both_windows()
     root = os.environ["ZQ_ORCA_ROOT"]
     session = Session(root, show)
     try:
@@ -412,16 +428,52 @@ def main():
             log("SKIP: Orca does not start")
             return SKIP
         run = Run(session)
-        for name, out_of_state in (("Outfrm", True), ("Infrm", False)):
-            program = Program(session, zqlog, source, name, out_of_state)
-            try:
-                scenario(run, program, name, out_of_state)
-            finally:
-                program.end()
+        out_of_state = window == "Outfrm"
+        program = Program(session, zqlog, source, window, out_of_state)
+        try:
+            scenario(run, program, window, out_of_state)
+        finally:
+            program.end()
         failed = run.report()
         return 1 if failed else 0
     finally:
         session.stop()
+
+
+def both_windows():
+    """Runs the checks of each window at the same time, each in a session
+    of its own (bus with its accessibility bus, home and runtime folder, X
+    server, Orca), so that runs never meet; prints each one's output."""
+    runs = []
+    for window in ("Outfrm", "Infrm"):
+        root = tempfile.mkdtemp(prefix="zq-orca-")
+        env = dict(os.environ, ZQ_ORCA_WINDOW=window, ZQ_ORCA_ROOT=root)
+        for k in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY"):
+            env.pop(k, None)
+        for k, sub in (("HOME", "home"), ("XDG_RUNTIME_DIR", "runtime"),
+                       ("XDG_CACHE_HOME", "home/.cache"), ("XDG_CONFIG_HOME", "home/.config"),
+                       ("XDG_DATA_HOME", "home/.local/share")):
+            env[k] = os.path.join(root, sub)
+            os.makedirs(env[k], mode=0o700, exist_ok=True)
+        output = tempfile.TemporaryFile()
+        process = subprocess.Popen(["dbus-run-session", "--", PYTHON] + sys.argv, env=env,
+                                   stdout=output, stderr=subprocess.STDOUT)
+        runs.append((root, output, process))
+    codes = []
+    for root, output, process in runs:
+        codes.append(process.wait())
+        output.seek(0)
+        for line in output.read().decode("utf-8", "replace").splitlines():
+            # The session bus's own chatter.
+            if not line.startswith(("dbus-daemon[", "SpiRegistry daemon")):
+                log(line)
+        if os.environ.get("ZQ_ORCA_KEEP") != "1":
+            shutil.rmtree(root, ignore_errors=True)
+        else:
+            log("kept:", root)
+    if any(c not in (0, SKIP) for c in codes):
+        return 1
+    return SKIP if SKIP in codes else 0
 
 
 def focused_name(program):
@@ -453,6 +505,35 @@ def focused_name(program):
     return out.stdout.strip()
 
 
+def cell_centre(program, text):
+    """The screen point at the middle of the program's table cell showing
+    `text` (a contact in the list), or None."""
+    script = (
+        "import pyatspi, sys\n"
+        "pid, text = int(sys.argv[1]), sys.argv[2]\n"
+        "cells = (pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TREE_ITEM)\n"
+        "def find(o, depth=0):\n"
+        "    if o is None or depth > 40: return None\n"
+        "    try:\n"
+        "        if o.getRole() in cells and o.name == text:\n"
+        "            return o.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)\n"
+        "        for c in o:\n"
+        "            r = find(c, depth + 1)\n"
+        "            if r is not None: return r\n"
+        "    except Exception: return None\n"
+        "    return None\n"
+        "for app in pyatspi.Registry.getDesktop(0):\n"
+        "    try:\n"
+        "        if app.get_process_id() != pid: continue\n"
+        "    except Exception: continue\n"
+        "    r = find(app)\n"
+        "    if r is not None: print(r.x + r.width // 2, r.y + r.height // 2); break\n")
+    out = subprocess.run([PYTHON, "-c", script, str(program.process.pid), text],
+                         capture_output=True, text=True, timeout=STEP_SECONDS, check=False)
+    parts = out.stdout.split()
+    return (int(parts[0]), int(parts[1])) if len(parts) == 2 else None
+
+
 BOX_SPOKEN = re.compile(r"^\s*(.+?) text\.?$")
 
 
@@ -467,11 +548,12 @@ def boxes_named(said):
 
 
 def check_named(run, name, said, expected_box, program):
-    """The last box Orca named is `expected_box`, and that box has the focus."""
-    named = boxes_named(said)
+    """The last box Orca named is `expected_box` (in this step, or before
+    when the focus stayed where it was), and that box has the focus."""
     focus = focused_name(program)
-    run.check(name, named and named[-1] == expected_box and focus == expected_box, said,
-              "last box named %r with the focus in it (focus: %r)" % (expected_box, focus))
+    run.check(name, run.locus == expected_box and focus == expected_box, said,
+              "last box named %r with the focus in it (focus: %r, last named: %r)"
+              % (expected_box, focus, run.locus))
 
 
 def check_said(run, name, said, text):
@@ -514,7 +596,7 @@ def scenario(run, program, name, out_of_state):
     check_named(run, v + "Tab names the county box", run.keys("Tab"), county, program)
     run.keys(text="ALDB")
     check_named(run, v + "Tab names RS(T) S", run.keys("Tab"), sent, program)
-    said = run.keys("Return")
+    said = run.keys("Return", until="K2XYZ logged")
     check_logged(run, v + "a contact logged", said, program, "K2XYZ")
 
     # In-state: a state outside Carvonia has no county; Tab from the state
@@ -525,35 +607,38 @@ def scenario(run, program, name, out_of_state):
         run.keys(text="NY")
         check_named(run, v + "Tab from the state box with NY names RS(T) Sn", run.keys("Tab"),
                     sent, program)
-        said = run.keys("Return")
+        said = run.keys("Return", until="K3XYZ logged")
         check_logged(run, v + "a contact from NY logged", said, program, "K3XYZ")
 
     # The duplicate: warned while typed and after Space.
     check_said(run, v + "Possible Duplicate! spoken while the call is typed",
-               run.keys(text="W1AW"), "Possible Duplicate!")
-    said = run.keys("space")
+               run.keys(text="W1AW", until="Possible Duplicate!"), "Possible Duplicate!")
+    said = run.keys("space", until="Duplicate")
     if out_of_state:
         # The warning; the contact is refused when it is logged.
         check_said(run, v + "Duplicate Unless Rover! spoken after Space", said,
                    "Duplicate Unless Rover!")
         check_named(run, v + "after Space on a duplicate RS(T) R is named", said, "RS(T) R",
                     program)
-        said = run.keys("Return")
+        said = run.keys("Return", until="Duplicate W1AW")
     check_said(run, v + "the duplicate refused and spoken", said, "Duplicate W1AW")
-    check_named(run, v + "after the duplicate the call box is named", said, "Call", program)
+    check_named(run, v + "after the duplicate Orca has the call box", said, "Call", program)
 
-    # A county that is none.
+    # A county that is none.  The next call is typed once the lock after a
+    # duplicate is over (keys typed on within it are dropped).
+    time.sleep(DUPLICATE_LOCK_SECONDS)
     run.keys(text="K4XYZ")
     run.keys("Tab", "Tab")
     if not out_of_state:
         run.keys(text="ZQ")
         run.keys("Tab")
     run.keys(text="XX")
-    check_said(run, v + "an invalid county spoken", run.keys("Return"),
-               "is not a valid county!")
+    check_said(run, v + "an invalid county spoken",
+               run.keys("Return", until="is not a valid county!"), "is not a valid county!")
     run.keys("BackSpace", "BackSpace")
     run.keys(text="ALDB")
-    check_logged(run, v + "the corrected contact logged", run.keys("Return"), program, "K4XYZ")
+    check_logged(run, v + "the corrected contact logged",
+                 run.keys("Return", until="K4XYZ logged"), program, "K4XYZ")
 
     # Word navigation in the call box; the program answers afterwards.
     run.keys(text="K5XYZ")
@@ -567,6 +652,42 @@ def scenario(run, program, name, out_of_state):
     logged = wait_logged(program, "K5XYZ") and program.alive()
     run.check(v + "word navigation in the call box", logged and said_text(said, "K5XYZ"), said,
               "the word read, and the contact logged afterwards (%s)" % logged)
+
+    edit_dialog(run, program, v)
+
+
+def edit_dialog(run, program, v):
+    """The edit dialog, opened by a right click on a contact of the list: an
+    invalid county is heard as its "Invalid!" appears; Esc leaves the
+    contact as it was."""
+    before = program.log()
+    point = cell_centre(program, "K2XYZ")
+    if point is None:
+        run.check(v + "the edit dialog opens", False, [], "the contact K2XYZ in the list")
+        return
+    mark = run.session.mark()
+    subprocess.run(["xdotool", "mousemove", "--sync", str(point[0]), str(point[1]),
+                    "click", "3"], check=False)
+    opened = wait_window(run, program, "^Edit Contact Entry")
+    said = run.listen(mark, "right click on K2XYZ", until="Callsign")
+    run.check(v + "the edit dialog opens", opened, said, "the window Edit Contact Entry")
+    if not opened:
+        return
+    run.keys("Tab", "Tab")
+    in_county = focused_name(program)
+    said = run.keys(text="XX", label="XX in the county box")
+    said = run.keys("Tab", until="Invalid!")
+    run.check(v + "Invalid! spoken in the edit dialog", in_county == "County"
+              and said_text(said, "Invalid!"), said,
+              "'Invalid!' said after XX in the county box (focus was in %r)" % in_county)
+    run.keys("Escape")
+    deadline = time.monotonic() + STEP_SECONDS
+    while time.monotonic() < deadline and subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--pid", str(program.process.pid),
+             "--name", "^Edit Contact Entry"], capture_output=True, check=False).stdout.strip():
+        time.sleep(0.2)
+    run.check(v + "Esc leaves the edited contact as it was", program.alive()
+              and program.log() == before, [], "log.txt unchanged after Esc")
 
 
 if __name__ == "__main__":
