@@ -547,13 +547,17 @@ def boxes_named(said):
     return names
 
 
-def check_named(run, name, said, expected_box, program):
-    """The last box Orca named is `expected_box` (in this step, or before
-    when the focus stayed where it was), and that box has the focus."""
+def check_named(run, name, said, expected_box, program, moved=True):
+    """The last box Orca named is `expected_box`, and that box has the
+    focus.  `moved`: the focus came to the box in this step, so Orca named
+    it in this step; else the box may have been named before (the focus
+    stayed in it)."""
     focus = focused_name(program)
-    run.check(name, run.locus == expected_box and focus == expected_box, said,
+    named = boxes_named(said)
+    last = named[-1] if named else (None if moved else run.locus)
+    run.check(name, last == expected_box and focus == expected_box, said,
               "last box named %r with the focus in it (focus: %r, last named: %r)"
-              % (expected_box, focus, run.locus))
+              % (expected_box, focus, last))
 
 
 def check_said(run, name, said, text):
@@ -622,7 +626,10 @@ def scenario(run, program, name, out_of_state):
                     program)
         said = run.keys("Return", until="Duplicate W1AW")
     check_said(run, v + "the duplicate refused and spoken", said, "Duplicate W1AW")
-    check_named(run, v + "after the duplicate Orca has the call box", said, "Call", program)
+    # Out-of-state the focus went on to RS(T) R and comes back; in-state it
+    # stays in the call box.
+    check_named(run, v + "after the duplicate Orca has the call box", said, "Call", program,
+                moved=out_of_state)
 
     # A county that is none.  The next call is typed once the lock after a
     # duplicate is over (keys typed on within it are dropped).
