@@ -8,7 +8,8 @@
 #                                     program need (scripts/run.sh)
 #   scripts/install-deps.sh --tests   that and the tools of the tests, the
 #                                     benchmarks and the fuzz targets
-#                                     (scripts/test.sh)
+#                                     (scripts/test.sh), Orca and an X server
+#                                     for the screen-reader test
 set -euo pipefail
 packages=(cmake g++ make pkg-config
           qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-multimedia-dev
@@ -17,8 +18,8 @@ packages=(cmake g++ make pkg-config
 with_tests=
 if [ "${1:-}" = --tests ]; then
   with_tests=" --tests"
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
-  packages+=(xvfb dbus-daemon dbus-bin at-spi2-core) # tests/scripts/with_accessibility_bus.sh
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+            python3 orca at-spi2-core dbus-daemon dbus-bin xvfb xdotool)
 fi
 missing=()
 for p in "${packages[@]}"; do

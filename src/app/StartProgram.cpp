@@ -3,6 +3,7 @@
 #include "common/ButtonKeys.h"
 #include "common/FocusRow.h"
 #include "common/LogWindowLink.h"
+#include "common/ScreenReader.h"
 #include "common/OperatorChoice.h"
 #include "common/ProgramEnd.h"
 #include "common/TextBoxAccessibility.h"
@@ -115,6 +116,7 @@ int runProgram(int argc, char** argv, const std::function<void()>& started)
     QApplication::setOrganizationName(QStringLiteral("Brelvox_Software"));
     QApplication::setApplicationName(QStringLiteral("Carvonia"));
     QApplication::setQuitOnLastWindowClosed(false);
+    followFocusForScreenReaders();
     // Before any window: every text box reads through our own interface.
     installTextBoxAccessibility();
 

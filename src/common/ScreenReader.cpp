@@ -1,6 +1,7 @@
 #include "common/ScreenReader.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QLabel>
@@ -19,6 +20,30 @@ void replaceFace(QWidget& w, QAccessibleInterface* face)
     if (QAccessibleInterface* old = QAccessible::queryAccessibleInterface(&w))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(old));
     QAccessible::registerAccessibleInterface(face);
+}
+
+// An object of role Notification over `owner` that draws nothing and lets
+// the mouse through.  Orca reads such an object, with its name, when it is
+// shown; it reads neither an alert object that is shown nor a description
+// as Qt 6.4 passes a changed one on.
+QWidget* makeNotice(QWidget& owner, const QString& name)
+{
+    auto* notice = new QWidget(&owner);
+    notice->setObjectName(name);
+    notice->setAttribute(Qt::WA_TransparentForMouseEvents);
+    notice->setGeometry(owner.rect());
+    notice->hide();
+    replaceFace(*notice, new QAccessibleWidget(notice, QAccessible::Notification));
+    return notice;
+}
+
+// Shows `notice` named `text`, hidden first so that each message is a
+// showing of its own.
+void showNotice(QWidget& notice, const QString& text)
+{
+    notice.hide();
+    notice.setAccessibleName(text);
+    notice.show();
 }
 
 // A caption as read: its white space simplified, without the dots that
@@ -122,7 +147,9 @@ QString messageBeforeOwn(const QString& message, const QWidget& box, const QStri
 // Follows the showing and hiding of a message beside a box.
 class MessageTie final : public QObject {
 public:
-    MessageTie(QLabel& message, QWidget& box) : QObject(&message), message_(message), box_(&box)
+    MessageTie(QLabel& message, QWidget& box)
+        : QObject(&message), message_(message), box_(&box),
+          notice_(makeNotice(message, message.objectName() + QStringLiteral("Notice")))
     {
         message.installEventFilter(this);
         if (!message.isHidden())
@@ -133,6 +160,8 @@ public:
     {
         if (watched == &message_ && (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent))
             apply(e->type() == QEvent::ShowToParent);
+        else if (watched == &message_ && e->type() == QEvent::Resize)
+            notice_->setGeometry(message_.rect());
         return false;
     }
 
@@ -143,15 +172,23 @@ private:
             return;
         applied_ = shown;
         if (!shown) {
+            notice_->hide();
             box_->setAccessibleDescription(own_);
             return;
         }
+        // Heard with the name of its box: "Mode: Invalid!".
+        // The name a reader reads for the box (its own, or its label's).
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(box_);
+        const QString boxName = face ? face->text(QAccessible::Name) : box_->accessibleName();
+        const QString said = message_.text().simplified();
+        showNotice(*notice_, boxName.isEmpty() ? said : boxName + QStringLiteral(": ") + said);
         own_ = box_->accessibleDescription();
         box_->setAccessibleDescription(messageBeforeOwn(message_.text().simplified(), *box_, own_));
     }
 
     QLabel& message_;
     QPointer<QWidget> box_;
+    QWidget* notice_;
     QString own_;
     bool applied_ = false;
 };
@@ -193,6 +230,7 @@ StatusLineReader::StatusLineReader(QLabel& line, const QList<QWidget*>& boxes)
     alert_->setGeometry(line.rect());
     alert_->hide();
     replaceFace(*alert_, new QAccessibleWidget(alert_, QAccessible::AlertMessage));
+    notice_ = makeNotice(line, line.objectName() + QStringLiteral("Notice"));
     line.installEventFilter(this);
     for (QWidget* box : boxes) {
         boxes_ << box;
@@ -210,10 +248,13 @@ void StatusLineReader::show(const QString& text, Heard heard)
     said_ = heard == Heard::Never ? QString() : text.simplified();
     alert_->hide();
     followsFocus_ = false;
+    // The notification stays until the next message: hidden at once, it
+    // would be gone before Orca reads it.
     if (said_.isEmpty())
         return;
     alert_->setAccessibleName(said_);
     alert_->show();
+    showNotice(*notice_, said_);
     if (QWidget* focus = line_.window()->focusWidget())
         describe(focus);
     // A box that gets the focus in the rest of this step (the one to
@@ -231,8 +272,10 @@ void StatusLineReader::show(const QString& text, Heard heard)
 
 bool StatusLineReader::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == &line_ && e->type() == QEvent::Resize)
+    if (watched == &line_ && e->type() == QEvent::Resize) {
         alert_->setGeometry(line_.rect());
+        notice_->setGeometry(line_.rect());
+    }
     else if (e->type() == QEvent::FocusIn && followsFocus_ && watched != described_.data())
         describe(static_cast<QWidget*>(watched));
     return false;
@@ -254,6 +297,64 @@ void StatusLineReader::takeDescriptionBack()
         described_->setAccessibleDescription(own_);
     described_ = nullptr;
     own_.clear();
+}
+
+void StatusLineReader::notify(const QString& text)
+{
+    showNotice(*notice_, text.simplified());
+}
+
+namespace {
+
+// Qt sends the focus event of a box once the focus change is over; when a
+// focus handler moves the focus on (a box that passes it to the next one,
+// a duplicate that sends it back to the call box), the event of the inner
+// move goes first and the stale one of the outer move last, and a screen
+// reader keeps that one.  At the end of such a step the box that has the
+// focus is announced once more, so the last focus event names it.
+class FocusFollower final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::FocusIn && e->type() != QEvent::FocusOut)
+            return false;
+        if (!QAccessible::isActive() || !watched->isWidgetType())
+            return false;
+        if (++changes_ == 1)
+            QMetaObject::invokeMethod(this, [this] { endOfStep(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    static void announce(QWidget* w)
+    {
+        QAccessibleEvent focus(w, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+
+    void endOfStep()
+    {
+        // One change is a focus out and a focus in; more is a nested move.
+        const bool nested = changes_ > 2;
+        changes_ = 0;
+        if (nested)
+            if (QWidget* w = QApplication::focusWidget())
+                announce(w);
+    }
+
+    int changes_ = 0;
+};
+
+} // namespace
+
+void followFocusForScreenReaders()
+{
+    static FocusFollower* follower = nullptr;
+    if (follower || !qApp)
+        return;
+    follower = new FocusFollower;
+    follower->setParent(qApp);
+    qApp->installEventFilter(follower);
 }
 
 QString workedItemName(const QString& item, bool worked)

@@ -43,7 +43,8 @@ void readFigureWithCaption(QLabel& figure, const QString& caption,
 // `message` (a refusal such as "   Invalid!" beside `box`) is read with
 // the box: while the message is shown, its text is the box's description
 // (before any description the box has of its own); hidden, the box has
-// its own description back.
+// its own description back.  When it is shown, a notification inside it
+// names the box and the message ("Mode: Invalid!").
 void tieMessageToBox(QLabel& message, QWidget& box);
 
 // How a message shown in a status line is heard.
@@ -57,7 +58,9 @@ enum class Heard {
 // The messages of a status line, a label that never has the focus, as a
 // screen reader hears them at the moment each is shown:
 // - an alert: an object of role AlertMessage inside the line, named by the
-//   message, is shown with it (hidden and shown again for each message);
+//   message, is shown with it (hidden and shown again for each message),
+//   and with it an object of role Notification named the same (Orca 43
+//   reads a notification that is shown, not an alert);
 // - the message is the description of the box that has the focus, or that
 //   gets it before the step that showed the message is over (before any
 //   description the box has of its own), until the line shows another.
@@ -71,6 +74,11 @@ public:
     // Shows `text` in the line and has it heard as `heard` says.
     void show(const QString& text, Heard heard = Heard::Always);
 
+    // Has `text` heard as a notification without showing it in the line:
+    // what the window shows elsewhere, changed by the step (a contact
+    // logged, the score).
+    void notify(const QString& text);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -81,12 +89,19 @@ private:
     QLabel& line_;
     QList<QPointer<QWidget>> boxes_;
     QWidget* alert_ = nullptr;
+    QWidget* notice_ = nullptr; // the same message as a notification, which Orca reads
     QString said_;               // the message heard now, empty when none
     QPointer<QWidget> described_; // the box it describes
     QString own_;                 // that box's own description
     bool followsFocus_ = false;   // still within the step that showed it
     int shown_ = 0;               // messages shown so far
 };
+
+// Keeps the focus a screen reader follows on the box that has it: a focus
+// change that moves on from inside a focus handler ends with the box that
+// has the focus announced.  Once for the program; the application must
+// exist.
+void followFocusForScreenReaders();
 
 // The name of an item that is worked or still needed: "CT, worked",
 // "CT, not worked".

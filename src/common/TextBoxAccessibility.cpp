@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QList>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
@@ -540,6 +541,110 @@ QAccessibleInterface* textBoxFactory(const QString&, QObject* object)
     return nullptr;
 }
 
+// The order in which a screen reader hears of a text box: its focus
+// first, then what changes in it.  A box is often filled, cleared or
+// selected just before its focus event goes out (by the handler of the box
+// the focus leaves, or by the box itself as it takes the focus).  A reader
+// that hears of a caret move or a text change in a box that is focused by
+// the time it reads the event takes it for a silent move of the focus and
+// then drops the focus event as one for the box it is in already: the box
+// is never named.  So, for text boxes:
+// - a change in a box that has the focus but whose focus event has not gone
+//   out yet sends the focus event first (Qt's own, following, is dropped);
+// - a change in a box without the focus is not told (the box is read whole
+//   when it gets the focus);
+// - a focus event for a box that no longer has the focus (sent after a
+//   focus handler moved the focus on), or for the box whose focus was told
+//   already, is dropped.
+class FocusFirst {
+public:
+    static void install()
+    {
+        previous_ = QAccessible::installUpdateHandler(&FocusFirst::handle);
+        // Once the focus has left the program's windows, the focus coming
+        // back is told again.
+        QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
+            if (!now)
+                told_ = nullptr;
+        });
+    }
+
+private:
+    static bool isTextBox(QObject* o)
+    {
+        return qobject_cast<QLineEdit*>(o) || qobject_cast<QPlainTextEdit*>(o) || qobject_cast<QTextEdit*>(o);
+    }
+
+    static bool isTextChange(QAccessible::Event t)
+    {
+        switch (t) {
+        case QAccessible::TextCaretMoved:
+        case QAccessible::TextSelectionChanged:
+        case QAccessible::TextInserted:
+        case QAccessible::TextRemoved:
+        case QAccessible::TextUpdated:
+        case QAccessible::TextAttributeChanged:
+        case QAccessible::TextColumnChanged:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    static void pass(QAccessibleEvent* e)
+    {
+        if (sink_) {
+            sink_(e);
+            return;
+        }
+        if (previous_) {
+            previous_(e);
+            return;
+        }
+        // Qt hands an event to the platform's bridge when no handler is
+        // installed.
+        QAccessible::installUpdateHandler(nullptr);
+        QAccessible::updateAccessibility(e);
+        QAccessible::installUpdateHandler(&FocusFirst::handle);
+    }
+
+public:
+    static inline QAccessible::UpdateHandler sink_ = nullptr;
+
+private:
+    static void handle(QAccessibleEvent* e)
+    {
+        QObject* o = e->object();
+        if (!o || !o->isWidgetType()) {
+            pass(e);
+            return;
+        }
+        auto* w = static_cast<QWidget*>(o);
+        QWidget* focus = QApplication::focusWidget();
+        if (e->type() == QAccessible::Focus) {
+            if (isTextBox(w) && focus && (w != focus || w == told_))
+                return;
+            told_ = w;
+            pass(e);
+            return;
+        }
+        if (isTextBox(w) && isTextChange(e->type())) {
+            if (w != focus)
+                return;
+            if (told_ != w && w->isActiveWindow()) {
+                told_ = w;
+                QAccessibleEvent first(w, QAccessible::Focus);
+                pass(&first);
+            }
+        }
+        pass(e);
+    }
+
+    // The widget whose focus event went out last.
+    static inline QPointer<QWidget> told_;
+    static inline QAccessible::UpdateHandler previous_ = nullptr;
+};
+
 } // namespace
 
 namespace {
@@ -552,6 +657,11 @@ void installTextBoxAccessibility()
         return;
     installed = true;
     QAccessible::installFactory(&textBoxFactory);
+    static bool ordered = false;
+    if (!ordered) {
+        ordered = true;
+        FocusFirst::install();
+    }
 }
 
 void setTextBoxAccessibilityForTesting(bool on)
@@ -562,6 +672,11 @@ void setTextBoxAccessibilityForTesting(bool on)
         QAccessible::removeFactory(&textBoxFactory);
         installed = false;
     }
+}
+
+void setTextBoxEventSinkForTesting(QAccessible::UpdateHandler sink)
+{
+    FocusFirst::sink_ = sink;
 }
 
 TextItem textItem(const QString& text, QAccessible::TextBoundaryType boundary, TextQuery query, int offset)

@@ -38,6 +38,13 @@ void installTextBoxAccessibility();
 // again (to compare the two); on, through ours.
 void setTextBoxAccessibilityForTesting(bool on);
 
+// Also orders what a screen reader hears of the text boxes: a box's focus
+// before any change in it (see FocusFirst in the source).
+//
+// Tests: the events as they would go to the screen reader are handed to
+// `sink` in place of it (nullptr: to the screen reader again).
+void setTextBoxEventSinkForTesting(QAccessible::UpdateHandler sink);
+
 // An item of a text: characters start to end (exclusive), or -1 and -1 for
 // a refused offset.
 struct TextItem {

@@ -385,6 +385,7 @@ protected:
     bool storeCheckedContact(const std::function<void()>& showStored);
     // The end of every Mains that passed the post-contest check.
     void finishMains(bool keepFrequency);
+    void announceLogged(const QString& call);
 
     // Status colours.
     void setDialogRed(bool red);

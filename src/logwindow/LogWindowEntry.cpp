@@ -30,6 +30,7 @@
 #include "platform/Clock.h"
 #include "platform/Prompt.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
@@ -391,6 +392,7 @@ bool LogWindow::storeCheckedContact(const std::function<void()>& showStored)
 {
     bool stored = false;
     bool storeFailed = false;
+    const QString call = txtCall->text();
     if (checksPassed()) {
         if (storeEnteredContact()) {
             stored = true;
@@ -405,8 +407,24 @@ bool LogWindow::storeCheckedContact(const std::function<void()>& showStored)
     // stays in it.
     if (rowChecksPassed() && !storeFailed)
         clearEnteredRow();
+    if (stored)
+        announceLogged(call);
     finishMains(storeFailed);
     return stored;
+}
+
+// What a sighted operator sees change when a contact is logged (the new
+// row of the list, the score) is heard after the call box that takes the
+// next call: "W1AW logged, Total Score 288".
+void LogWindow::announceLogged(const QString& call)
+{
+    QString said = call + QStringLiteral(" logged");
+    if (QAccessibleInterface* score = QAccessible::queryAccessibleInterface(lblTotScore)) {
+        const QString name = score->text(QAccessible::Name);
+        if (!name.isEmpty())
+            said += QStringLiteral(", ") + name;
+    }
+    rowMessages_->notify(said);
 }
 
 void LogWindow::finishMains(bool keepFrequency)

@@ -1,0 +1,701 @@
+#!/usr/bin/env python3
+"""What Orca, Debian 12's screen reader, says while an operator works the
+program with the keyboard alone.
+
+The program runs as the operator runs it (the built zqlog, in a temporary
+working folder seeded from data/) on an X server of its own (Xvfb), in a
+session bus of its own with the accessibility bus, and Orca 43 runs beside
+it.  Orca's speech goes to a speech module of this test's own that speaks
+nothing (zq_silent_speech.py); what Orca says is read from its debug
+output, where it records every utterance ("SPEECH OUTPUT: '...'").  Keys
+are typed with xdotool.  The two log windows (out-of-state and in-state)
+run at the same time, each in a session of its own with its own Orca; the
+edit dialog is opened from each.
+
+    orca_acceptance.py ZQLOG SOURCE_DIR [--show]
+
+--show prints every utterance of every step.  Exit 0: every check passed
+(a known failure listed in KNOWN_FAILURES may fail); 1: a check failed;
+77: Orca, Xvfb, xdotool or the session bus cannot run here.
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+
+# Checks that fail for a known reason not mended yet: they are run and
+# reported, and pass or fail without failing the test.  Remove a name once
+# its mend is in.
+KNOWN_FAILURES = set()
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PYTHON = "/usr/bin/python3"  # Debian's, with the accessibility bindings Orca uses
+TOOLS = ["orca", "Xvfb", "xdotool", "dbus-run-session"]
+
+# Bounds of every wait; none is reached when all is well.
+START_SECONDS = 60
+STEP_SECONDS = 30
+QUIET_SECONDS = 1.0
+# After a duplicate the program drops the keys typed on for a while.
+DUPLICATE_LOCK_SECONDS = 3.5
+
+
+def log(*parts):
+    print(*parts, flush=True)
+
+
+# ---------------------------------------------------------------------------
+# The session: X server, Orca
+
+
+class Session:
+    def __init__(self, root, show):
+        self.root = root
+        self.show = show
+        self.processes = []
+        self.display = None
+        self.debug_path = os.path.join(root, "orca-debug.out")
+
+    def start_x(self):
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+             "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        self.processes.append(xvfb)
+        number = b""
+        with os.fdopen(read_end, "rb") as r:
+            number = r.readline().strip()
+        if not number:
+            return False
+        self.display = ":" + number.decode()
+        os.environ["DISPLAY"] = self.display
+        return True
+
+    def start_orca(self):
+        prefs = os.path.join(self.root, "orca-prefs")
+        os.makedirs(prefs)
+        with open(os.path.join(prefs, "user-settings.conf"), "w") as f:
+            f.write(ORCA_SETTINGS)
+        env = dict(os.environ)
+        env["PYTHONPATH"] = HERE + os.pathsep + env.get("PYTHONPATH", "")
+        env["GTK_USE_PORTAL"] = "0"
+        orca = subprocess.Popen(
+            [PYTHON, "-c", ORCA_LAUNCH, "-u", prefs, "--debug-file", self.debug_path],
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            start_new_session=True)
+        self.processes.append(orca)
+        deadline = time.monotonic() + START_SECONDS
+        while time.monotonic() < deadline:
+            if orca.poll() is not None:
+                return False
+            if "Screen reader on." in self.spoken_since(0)[1]:
+                return True
+            time.sleep(0.2)
+        return False
+
+    def spoken_since(self, mark):
+        """The utterances after byte `mark` of Orca's record, and the new mark."""
+        try:
+            with open(self.debug_path, "rb") as f:
+                f.seek(mark)
+                data = f.read()
+        except FileNotFoundError:
+            return mark, []
+        end = data.rfind(b"\n") + 1
+        said = []
+        for line in data[:end].decode("utf-8", "replace").splitlines():
+            m = SPEECH_LINE.search(line)
+            if m:
+                said.append(m.group(1))
+        return mark + end, said
+
+    def record_size(self):
+        try:
+            return os.path.getsize(self.debug_path)
+        except OSError:
+            return 0
+
+    def mark(self):
+        return self.spoken_since(0)[0]
+
+    def stop(self):
+        for p in reversed(self.processes):
+            if p.poll() is None:
+                try:
+                    os.killpg(p.pid, signal.SIGKILL)
+                except (ProcessLookupError, PermissionError):
+                    p.kill()
+            try:
+                p.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                pass
+
+
+# Orca as its own command starts it, but beside any other Orca of the same
+# user: the command refuses to start while another runs, and its --replace
+# kills every other (a run of this test beside another, or beside an
+# operator's screen reader).  Each run has a session of its own, so they
+# never meet otherwise.
+ORCA_LAUNCH = """
+import importlib.machinery, importlib.util, sys
+loader = importlib.machinery.SourceFileLoader("orca_command", "/usr/bin/orca")
+command = importlib.util.module_from_spec(importlib.util.spec_from_loader("orca_command", loader))
+loader.exec_module(command)
+command.otherOrcas = lambda: []
+command.setProcessName = lambda name: None
+sys.argv = ["orca"] + sys.argv[1:]
+sys.exit(command.main())
+"""
+
+SPEECH_LINE = re.compile(r"SPEECH OUTPUT: '(.*)'(\{.*\})?\s*$")
+
+ORCA_SETTINGS = """{
+ "general": {
+  "speechServerFactory": "zq_silent_speech", "speechServerInfo": null,
+  "enableSpeech": true, "enableBraille": false, "enableSound": false,
+  "enableKeyEcho": false, "enableEchoByCharacter": false, "enableEchoByWord": false,
+  "enableEchoBySentence": false, "enableMouseReview": false,
+  "enableTutorialMessages": false,
+  "profile": ["Default", "default"], "activeProfile": ["Default", "default"],
+  "startingProfile": ["Default", "default"]
+ },
+ "profiles": {"default": {"profile": ["Default", "default"],
+  "speechServerFactory": "zq_silent_speech", "speechServerInfo": null,
+  "enableKeyEcho": false, "enableEchoByCharacter": false, "enableEchoByWord": false}},
+ "pronunciations": {}, "keybindings": {}
+}
+"""
+
+# ---------------------------------------------------------------------------
+# The program
+
+
+def pref_file(call, spc, county, out_of_state):
+    values = ['"%s"' % call, '"%s"' % spc, '"USA"', '"%s"' % spc, '""', '""',
+              '"%s"' % county, '""', '"PH"', '"20"', "0", "88", "41", '"NA"', "100", "0",
+              "0", "0", '"ZQ"', "1" if out_of_state else "0", "0", "0", '"None"', "0", "0"]
+    return "".join(v + "\r\n" for v in values)
+
+
+def log_line(call, spc, county, own_county):
+    return ('"%s","59","59","%s","%s","","%s","","","","","2026/12/12","10:00:00",'
+            '"PH","20",0,"","","",""\r\n' % (call, spc, county, own_county))
+
+
+class Program:
+    def __init__(self, session, zqlog, source, name, out_of_state):
+        self.session = session
+        self.folder = os.path.join(session.root, name)
+        self.home = os.path.join(session.root, name + "-home")
+        os.makedirs(self.folder)
+        os.makedirs(os.path.join(self.home, "runtime"), mode=0o700)
+        data = os.path.join(source, "data")
+        for f in os.listdir(data):
+            shutil.copy(os.path.join(data, f), self.folder)
+        with open(os.path.join(self.folder, "QSOpref.txt"), "w", newline="") as f:
+            if out_of_state:
+                f.write(pref_file("W9XYZ", "IL", "", True))
+            else:
+                f.write(pref_file("W5ABC", "ZQ", "ZQAshcombe", False))
+        with open(os.path.join(self.folder, "log.txt"), "w", newline="") as f:
+            # W1AW worked on 20 m phone: the duplicate of the checks.
+            if out_of_state:
+                f.write(log_line("W1AW", "", "ZQAlderbrook", ""))
+            else:
+                f.write(log_line("W1AW", "NY", "", "ZQAshcombe"))
+        env = dict(os.environ)
+        env.update({
+            "QT_QPA_PLATFORM": "xcb",
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            "QT_ACCESSIBILITY": "1",
+            "TZ": "UTC",
+            "HOME": self.home,
+            "XDG_CONFIG_HOME": os.path.join(self.home, "config"),
+            "XDG_DATA_HOME": os.path.join(self.home, "data"),
+            "XDG_RUNTIME_DIR": os.path.join(self.home, "runtime"),
+        })
+        self.mark = session.mark()
+        self.process = subprocess.Popen([zqlog], cwd=self.folder, env=env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        session.processes.append(self.process)
+
+    def alive(self):
+        return self.process.poll() is None
+
+    def log(self):
+        with open(os.path.join(self.folder, "log.txt"), newline="") as f:
+            return f.read()
+
+    def end(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait(timeout=10)
+
+
+# ---------------------------------------------------------------------------
+# Steps and checks
+
+
+class Run:
+    def __init__(self, session):
+        self.session = session
+        self.results = []  # (name, passed, detail)
+        self.program = None
+        # The box Orca named last: where it has the operator.
+        self.locus = None
+
+    def keys(self, *keys, text=None, label="", until=None):
+        """Types `text` and presses `keys`; returns what Orca said after
+        (once it has said `until`, when given, and then nothing more for a
+        moment)."""
+        mark = self.session.mark()
+        self.focus_newest_window()
+        if text is not None:
+            subprocess.run(["xdotool", "type", "--delay", "60", text], check=False)
+        for k in keys:
+            subprocess.run(["xdotool", "key", "--delay", "60", k], check=False)
+        return self.listen(mark, label or " ".join(([text] if text else []) + list(keys)), until)
+
+    def focus_newest_window(self):
+        """Gives the keyboard to the program's newest window, as a window
+        manager gives it to a window that is shown (the X server has none)."""
+        if not self.program or not self.program.alive():
+            return
+        shown = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
+                                str(self.program.process.pid)],
+                               capture_output=True, text=True, check=False).stdout.split()
+        if not shown:
+            return
+        focused = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True,
+                                 check=False).stdout.strip()
+        if focused != shown[-1]:
+            subprocess.run(["xdotool", "windowfocus", "--sync", shown[-1]], check=False,
+                           timeout=STEP_SECONDS)
+
+    def listen(self, mark, label, until=None):
+        """What Orca says from `mark` on, until it has said `until` (when
+        given) and then has been quiet for a moment: nothing written to its
+        record at all, so that a reader busy with the step's events (slowed
+        on a loaded machine) is waited for."""
+        said = []
+        deadline = time.monotonic() + STEP_SECONDS
+        last = time.monotonic()
+        size = self.session.record_size()
+        while time.monotonic() < deadline:
+            self.focus_newest_window()
+            mark, new = self.session.spoken_since(mark)
+            grown = self.session.record_size()
+            if new or grown != size:
+                said += new
+                size = grown
+                last = time.monotonic()
+            elif until and not said_text(said, until):
+                pass
+            elif time.monotonic() - last > QUIET_SECONDS and said:
+                break
+            elif time.monotonic() - last > QUIET_SECONDS * 2:
+                break
+            time.sleep(0.3)
+        if self.session.show:
+            log("  [%s] ->" % label, " | ".join(said) if said else "(nothing)")
+        named = boxes_named(said)
+        if named:
+            self.locus = named[-1]
+        return said
+
+    def check(self, name, passed, said, expected):
+        detail = "expected %s; Orca said: %s" % (expected, " | ".join(said) if said else "(nothing)")
+        self.results.append((name, bool(passed), detail))
+
+    def report(self):
+        failed = 0
+        for name, passed, detail in self.results:
+            known = any(name.endswith(k) for k in KNOWN_FAILURES)
+            if passed:
+                state = "PASS (known failure passes: take it off the list)" if known else "PASS"
+            else:
+                state = "KNOWN FAILURE" if known else "FAIL"
+                failed += 0 if known else 1
+            log("%s: %s" % (state, name))
+            if not passed or self.session.show:
+                log("    " + detail)
+        return failed
+
+
+def said_text(said, text):
+    return any(text in s for s in said)
+
+
+def last_named(said, names):
+    """The last of `names` that Orca said, in the order it said them."""
+    found = None
+    for s in said:
+        best = -1
+        for n in names:
+            i = s.rfind(n)
+            if i > best:
+                best, found_here = i, n
+        if best >= 0:
+            found = found_here
+    return found
+
+
+def wait_for(session, mark, text, label):
+    deadline = time.monotonic() + START_SECONDS
+    said = []
+    while time.monotonic() < deadline:
+        mark, new = session.spoken_since(mark)
+        said += new
+        if said_text(said, text):
+            break
+        time.sleep(0.2)
+    if session.show:
+        log("  [%s] ->" % label, " | ".join(said) if said else "(nothing)")
+    return said
+
+
+def wait_window(run, program, title):
+    """Waits until the program shows a window whose title matches `title`
+    and gives it the keyboard."""
+    deadline = time.monotonic() + START_SECONDS
+    while time.monotonic() < deadline and program.alive():
+        ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
+                              str(program.process.pid)] + (["--name", title] if title else []),
+                             capture_output=True, text=True, check=False).stdout.split()
+        if ids:
+            subprocess.run(["xdotool", "windowfocus", "--sync", ids[-1]], check=False,
+                           timeout=STEP_SECONDS)
+            return True
+        time.sleep(0.3)
+    return False
+
+
+def start_log_window(run, program):
+    """From the program's start to its log window: the start-up dialog
+    (Continue), the station set-up (Enter: Done) and "Open existing log?"
+    (Yes)."""
+    mark = program.mark
+    for title, key in (("", "space"), ("Setup Information", "Return"),
+                       ("^Open existing log", "Return")):
+        if not wait_window(run, program, title):
+            return False
+        run.listen(mark, title, until=None)
+        mark = run.session.mark()
+        subprocess.run(["xdotool", "key", key], check=False)
+    if not wait_window(run, program, "ZQ State QSO Party Contest Log"):
+        return False
+    run.listen(mark, "log window", until="Call text")
+    # The row is typed into once the call box has the keyboard.
+    deadline = time.monotonic() + START_SECONDS
+    while time.monotonic() < deadline and program.alive():
+        run.focus_newest_window()
+        if focused_name(program) == "Call":
+            return True
+        time.sleep(0.3)
+    return False
+
+
+def main():
+    args = [a for a in sys.argv[1:] if not a.startswith("--")]
+    show = "--show" in sys.argv
+    if len(args) != 2:
+        print(__doc__)
+        return 2
+    zqlog, source = (os.path.abspath(a) for a in args)
+    for tool in TOOLS:
+        if shutil.which(tool) is None:
+            log("SKIP: %s is not installed" % tool)
+            return SKIP
+    window = os.environ.get("ZQ_ORCA_WINDOW")
+    if window is None:
+        return both_windows()
+    root = os.environ["ZQ_ORCA_ROOT"]
+    session = Session(root, show)
+    try:
+        if not session.start_x():
+            log("SKIP: Xvfb does not start")
+            return SKIP
+        if not session.start_orca():
+            log("SKIP: Orca does not start")
+            return SKIP
+        run = Run(session)
+        out_of_state = window == "Outfrm"
+        program = Program(session, zqlog, source, window, out_of_state)
+        try:
+            scenario(run, program, window, out_of_state)
+        finally:
+            program.end()
+        failed = run.report()
+        return 1 if failed else 0
+    finally:
+        session.stop()
+
+
+def both_windows():
+    """Runs the checks of each window at the same time, each in a session
+    of its own (bus with its accessibility bus, home and runtime folder, X
+    server, Orca), so that runs never meet; prints each one's output."""
+    runs = []
+    for window in ("Outfrm", "Infrm"):
+        root = tempfile.mkdtemp(prefix="zq-orca-")
+        env = dict(os.environ, ZQ_ORCA_WINDOW=window, ZQ_ORCA_ROOT=root)
+        for k in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY"):
+            env.pop(k, None)
+        for k, sub in (("HOME", "home"), ("XDG_RUNTIME_DIR", "runtime"),
+                       ("XDG_CACHE_HOME", "home/.cache"), ("XDG_CONFIG_HOME", "home/.config"),
+                       ("XDG_DATA_HOME", "home/.local/share")):
+            env[k] = os.path.join(root, sub)
+            os.makedirs(env[k], mode=0o700, exist_ok=True)
+        output = tempfile.TemporaryFile()
+        process = subprocess.Popen(["dbus-run-session", "--", PYTHON] + sys.argv, env=env,
+                                   stdout=output, stderr=subprocess.STDOUT)
+        runs.append((root, output, process))
+    codes = []
+    for root, output, process in runs:
+        codes.append(process.wait())
+        output.seek(0)
+        for line in output.read().decode("utf-8", "replace").splitlines():
+            # The session bus's own chatter.
+            if not line.startswith(("dbus-daemon[", "SpiRegistry daemon")):
+                log(line)
+        if os.environ.get("ZQ_ORCA_KEEP") != "1":
+            shutil.rmtree(root, ignore_errors=True)
+        else:
+            log("kept:", root)
+    if any(c not in (0, SKIP) for c in codes):
+        return 1
+    return SKIP if SKIP in codes else 0
+
+
+def focused_name(program):
+    """The name of the object that has the focus in the program, as the
+    accessibility bus reports it (what the operator would type into)."""
+    script = (
+        "import pyatspi, sys\n"
+        "pid = int(sys.argv[1])\n"
+        "def find(o, depth=0):\n"
+        "    if o is None or depth > 40: return None\n"
+        "    try:\n"
+        "        st = o.getState()\n"
+        "        if st.contains(pyatspi.STATE_FOCUSED) and o.getRole() == pyatspi.ROLE_TEXT:\n"
+        "            return o.name\n"
+        "        if not st.contains(pyatspi.STATE_SHOWING) and depth > 1: return None\n"
+        "        for c in o:\n"
+        "            r = find(c, depth + 1)\n"
+        "            if r is not None: return r\n"
+        "    except Exception: return None\n"
+        "    return None\n"
+        "for app in pyatspi.Registry.getDesktop(0):\n"
+        "    try:\n"
+        "        if app.get_process_id() != pid: continue\n"
+        "    except Exception: continue\n"
+        "    r = find(app)\n"
+        "    if r is not None: print(r); break\n")
+    out = subprocess.run([PYTHON, "-c", script, str(program.process.pid)],
+                         capture_output=True, text=True, timeout=STEP_SECONDS, check=False)
+    return out.stdout.strip()
+
+
+def cell_centre(program, text):
+    """The screen point at the middle of the program's table cell showing
+    `text` (a contact in the list), or None."""
+    script = (
+        "import pyatspi, sys\n"
+        "pid, text = int(sys.argv[1]), sys.argv[2]\n"
+        "cells = (pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TREE_ITEM)\n"
+        "def find(o, depth=0):\n"
+        "    if o is None or depth > 40: return None\n"
+        "    try:\n"
+        "        if o.getRole() in cells and o.name == text:\n"
+        "            return o.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)\n"
+        "        for c in o:\n"
+        "            r = find(c, depth + 1)\n"
+        "            if r is not None: return r\n"
+        "    except Exception: return None\n"
+        "    return None\n"
+        "for app in pyatspi.Registry.getDesktop(0):\n"
+        "    try:\n"
+        "        if app.get_process_id() != pid: continue\n"
+        "    except Exception: continue\n"
+        "    r = find(app)\n"
+        "    if r is not None: print(r.x + r.width // 2, r.y + r.height // 2); break\n")
+    out = subprocess.run([PYTHON, "-c", script, str(program.process.pid), text],
+                         capture_output=True, text=True, timeout=STEP_SECONDS, check=False)
+    parts = out.stdout.split()
+    return (int(parts[0]), int(parts[1])) if len(parts) == 2 else None
+
+
+BOX_SPOKEN = re.compile(r"^\s*(.+?) text\.?$")
+
+
+def boxes_named(said):
+    """The boxes Orca named as it read them ("RS(T) R text."), in order."""
+    names = []
+    for s in said:
+        m = BOX_SPOKEN.match(s)
+        if m:
+            names.append(m.group(1).strip())
+    return names
+
+
+def check_named(run, name, said, expected_box, program, moved=True):
+    """The last box Orca named is `expected_box`, and that box has the
+    focus.  `moved`: the focus came to the box in this step, so Orca named
+    it in this step; else the box may have been named before (the focus
+    stayed in it)."""
+    focus = focused_name(program)
+    named = boxes_named(said)
+    last = named[-1] if named else (None if moved else run.locus)
+    run.check(name, last == expected_box and focus == expected_box, said,
+              "last box named %r with the focus in it (focus: %r, last named: %r)"
+              % (expected_box, focus, last))
+
+
+def check_said(run, name, said, text):
+    run.check(name, said_text(said, text), said, "%r said" % text)
+
+
+def wait_logged(program, call):
+    deadline = time.monotonic() + STEP_SECONDS
+    while time.monotonic() < deadline:
+        if ('"%s"' % call) in program.log():
+            return True
+        time.sleep(0.2)
+    return False
+
+
+def check_logged(run, name, said, program, call):
+    logged = wait_logged(program, call)
+    run.check(name, logged and said_text(said, call + " logged"), said,
+              "%s in log.txt (%s), and %r said" % (call, logged, call + " logged"))
+
+
+def scenario(run, program, name, out_of_state):
+    log("== %s" % name)
+    run.program = program
+    if not start_log_window(run, program):
+        run.check(v + "the log window opens", False, [], "the log window")
+        return
+    v = name + ": "
+    county = "County" if out_of_state else "ZQ County"
+    sent = "RS(T) S" if out_of_state else "RS(T) Sn"
+    v = name + ": "
+
+    # A contact typed through the row, each box named as it is reached.
+    run.keys(text="K2XYZ")
+    check_named(run, v + "Tab from the call box names RS(T) R", run.keys("Tab"), "RS(T) R", program)
+    if not out_of_state:
+        check_named(run, v + "Tab names the state box", run.keys("Tab"), "St / Prv / Country",
+                    program)
+        run.keys(text="ZQ")
+    check_named(run, v + "Tab names the county box", run.keys("Tab"), county, program)
+    run.keys(text="ALDB")
+    check_named(run, v + "Tab names RS(T) S", run.keys("Tab"), sent, program)
+    said = run.keys("Return", until="K2XYZ logged")
+    check_logged(run, v + "a contact logged", said, program, "K2XYZ")
+
+    # In-state: a state outside Carvonia has no county; Tab from the state
+    # box passes the county by.
+    if not out_of_state:
+        run.keys(text="K3XYZ")
+        run.keys("Tab", "Tab")
+        run.keys(text="NY")
+        check_named(run, v + "Tab from the state box with NY names RS(T) Sn", run.keys("Tab"),
+                    sent, program)
+        said = run.keys("Return", until="K3XYZ logged")
+        check_logged(run, v + "a contact from NY logged", said, program, "K3XYZ")
+
+    # The duplicate: warned while typed and after Space.
+    check_said(run, v + "Possible Duplicate! spoken while the call is typed",
+               run.keys(text="W1AW", until="Possible Duplicate!"), "Possible Duplicate!")
+    said = run.keys("space", until="Duplicate")
+    if out_of_state:
+        # The warning; the contact is refused when it is logged.
+        check_said(run, v + "Duplicate Unless Rover! spoken after Space", said,
+                   "Duplicate Unless Rover!")
+        check_named(run, v + "after Space on a duplicate RS(T) R is named", said, "RS(T) R",
+                    program)
+        said = run.keys("Return", until="Duplicate W1AW")
+    check_said(run, v + "the duplicate refused and spoken", said, "Duplicate W1AW")
+    # Out-of-state the focus went on to RS(T) R and comes back; in-state it
+    # stays in the call box.
+    check_named(run, v + "after the duplicate Orca has the call box", said, "Call", program,
+                moved=out_of_state)
+
+    # A county that is none.  The next call is typed once the lock after a
+    # duplicate is over (keys typed on within it are dropped).
+    time.sleep(DUPLICATE_LOCK_SECONDS)
+    run.keys(text="K4XYZ")
+    run.keys("Tab", "Tab")
+    if not out_of_state:
+        run.keys(text="ZQ")
+        run.keys("Tab")
+    run.keys(text="XX")
+    check_said(run, v + "an invalid county spoken",
+               run.keys("Return", until="is not a valid county!"), "is not a valid county!")
+    run.keys("BackSpace", "BackSpace")
+    run.keys(text="ALDB")
+    check_logged(run, v + "the corrected contact logged",
+                 run.keys("Return", until="K4XYZ logged"), program, "K4XYZ")
+
+    # Word navigation in the call box; the program answers afterwards.
+    run.keys(text="K5XYZ")
+    said = run.keys("ctrl+Left")
+    run.keys("End", "Tab", "Tab")
+    if not out_of_state:
+        run.keys(text="ZQ")
+        run.keys("Tab")
+    run.keys(text="ALDB")
+    run.keys("Return")
+    logged = wait_logged(program, "K5XYZ") and program.alive()
+    run.check(v + "word navigation in the call box", logged and said_text(said, "K5XYZ"), said,
+              "the word read, and the contact logged afterwards (%s)" % logged)
+
+    edit_dialog(run, program, v)
+
+
+def edit_dialog(run, program, v):
+    """The edit dialog, opened by a right click on a contact of the list: an
+    invalid county is heard as its "Invalid!" appears; Esc leaves the
+    contact as it was."""
+    before = program.log()
+    point = cell_centre(program, "K2XYZ")
+    if point is None:
+        run.check(v + "the edit dialog opens", False, [], "the contact K2XYZ in the list")
+        return
+    mark = run.session.mark()
+    subprocess.run(["xdotool", "mousemove", "--sync", str(point[0]), str(point[1]),
+                    "click", "3"], check=False)
+    opened = wait_window(run, program, "^Edit Contact Entry")
+    said = run.listen(mark, "right click on K2XYZ", until="Callsign")
+    run.check(v + "the edit dialog opens", opened, said, "the window Edit Contact Entry")
+    if not opened:
+        return
+    run.keys("Tab", "Tab")
+    in_county = focused_name(program)
+    said = run.keys(text="XX", label="XX in the county box")
+    said = run.keys("Tab", until="Invalid!")
+    run.check(v + "Invalid! spoken in the edit dialog", in_county == "County"
+              and said_text(said, "Invalid!"), said,
+              "'Invalid!' said after XX in the county box (focus was in %r)" % in_county)
+    run.keys("Escape")
+    deadline = time.monotonic() + STEP_SECONDS
+    while time.monotonic() < deadline and subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--pid", str(program.process.pid),
+             "--name", "^Edit Contact Entry"], capture_output=True, check=False).stdout.strip():
+        time.sleep(0.2)
+    run.check(v + "Esc leaves the edited contact as it was", program.alive()
+              and program.log() == before, [], "log.txt unchanged after Esc")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
