@@ -476,19 +476,20 @@ def both_windows():
     return SKIP if SKIP in codes else 0
 
 
-def focused_name(program):
-    """The name of the object that has the focus in the program, as the
-    accessibility bus reports it (what the operator would type into)."""
+def program_object(program, test, show, *args):
+    """What `show` (a Python expression of the found object `o`) prints for
+    the first object of the program's accessible tree, depth first, for
+    which `test` (an expression of `o` and `depth`) holds: asked through
+    pyatspi in a process of its own, so that a bus that stalls stalls the
+    step, not the test.  "" when there is none."""
     script = (
         "import pyatspi, sys\n"
-        "pid = int(sys.argv[1])\n"
+        "pid, args = int(sys.argv[1]), sys.argv[2:]\n"
         "def find(o, depth=0):\n"
         "    if o is None or depth > 40: return None\n"
         "    try:\n"
-        "        st = o.getState()\n"
-        "        if st.contains(pyatspi.STATE_FOCUSED) and o.getRole() == pyatspi.ROLE_TEXT:\n"
-        "            return o.name\n"
-        "        if not st.contains(pyatspi.STATE_SHOWING) and depth > 1: return None\n"
+        f"        if {test}: return o\n"
+        "        if not o.getState().contains(pyatspi.STATE_SHOWING) and depth > 1: return None\n"
         "        for c in o:\n"
         "            r = find(c, depth + 1)\n"
         "            if r is not None: return r\n"
@@ -498,39 +499,32 @@ def focused_name(program):
         "    try:\n"
         "        if app.get_process_id() != pid: continue\n"
         "    except Exception: continue\n"
-        "    r = find(app)\n"
-        "    if r is not None: print(r); break\n")
-    out = subprocess.run([PYTHON, "-c", script, str(program.process.pid)],
+        "    o = find(app)\n"
+        f"    if o is not None: print({show}); break\n")
+    out = subprocess.run([PYTHON, "-c", script, str(program.process.pid), *args],
                          capture_output=True, text=True, timeout=STEP_SECONDS, check=False)
     return out.stdout.strip()
+
+
+def focused_name(program):
+    """The name of the object that has the focus in the program, as the
+    accessibility bus reports it (what the operator would type into)."""
+    return program_object(
+        program,
+        "o.getState().contains(pyatspi.STATE_FOCUSED) and o.getRole() == pyatspi.ROLE_TEXT",
+        "o.name")
 
 
 def cell_centre(program, text):
     """The screen point at the middle of the program's table cell showing
     `text` (a contact in the list), or None."""
-    script = (
-        "import pyatspi, sys\n"
-        "pid, text = int(sys.argv[1]), sys.argv[2]\n"
-        "cells = (pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TREE_ITEM)\n"
-        "def find(o, depth=0):\n"
-        "    if o is None or depth > 40: return None\n"
-        "    try:\n"
-        "        if o.getRole() in cells and o.name == text:\n"
-        "            return o.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)\n"
-        "        for c in o:\n"
-        "            r = find(c, depth + 1)\n"
-        "            if r is not None: return r\n"
-        "    except Exception: return None\n"
-        "    return None\n"
-        "for app in pyatspi.Registry.getDesktop(0):\n"
-        "    try:\n"
-        "        if app.get_process_id() != pid: continue\n"
-        "    except Exception: continue\n"
-        "    r = find(app)\n"
-        "    if r is not None: print(r.x + r.width // 2, r.y + r.height // 2); break\n")
-    out = subprocess.run([PYTHON, "-c", script, str(program.process.pid), text],
-                         capture_output=True, text=True, timeout=STEP_SECONDS, check=False)
-    parts = out.stdout.split()
+    parts = program_object(
+        program,
+        "o.getRole() in (pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_LIST_ITEM,"
+        " pyatspi.ROLE_TREE_ITEM) and o.name == args[0]",
+        "(lambda r: f'{r.x + r.width // 2} {r.y + r.height // 2}')"
+        "(o.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))",
+        text).split()
     return (int(parts[0]), int(parts[1])) if len(parts) == 2 else None
 
 
