@@ -1,65 +1,212 @@
-// The folders of src/ are floors: platform, then common, logstore and entry,
-// then the tool windows (keying, rig, spots, startup, output), then the log
-// window, then the program.  A file includes only its own floor and those
-// below it; the log window is reached from below through Form1 and
-// ActiveLogWindow (common/LogWindowLink.h).  The build refuses an upward
-// include as well (each floor's include folder holds only the floors at
-// or below it); this reads the files themselves, as a second check.
+// The folders of src/ are floors, listed once with what each stands on in
+// src/floors.txt: platform, common, logstore, entry, then keying and rig side
+// by side, spots on rig, then startup, output, the log window and the
+// program.  A file includes only its own floor and those below it; the log
+// window is reached from below through Form1 and ActiveLogWindow
+// (common/LogWindowLink.h).  The build refuses an include that climbs or
+// crosses (each floor's include folder holds only the floors it reaches, and
+// cmake/CheckFloorIncludes.cmake reads every include, "../" paths too); this
+// reads the files itself against the same list, as a second check, and runs
+// the build's check on a tree of probes to see that it refuses them.
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
 
 namespace {
 
-const std::map<QString, int> kFloor = {
-    {"platform", 0}, {"common", 1}, {"logstore", 2}, {"entry", 3},  {"keying", 4}, {"rig", 4},
-    {"spots", 4},    {"startup", 4}, {"output", 4},  {"logwindow", 5}, {"app", 6},
-};
-
-// "file -> included header" pairs that may climb: none.
-const std::set<std::pair<QString, QString>> kAllowed = {};
-
-} // namespace
-
-TEST(Floors, NoFileOfSrcIncludesAFloorAboveItsOwn)
+// Each floor with every floor it reaches (itself and all below it).
+std::map<QString, std::set<QString>> readFloors(const QString& listFile)
 {
-    const QString src = QStringLiteral(ZQ_SOURCE_DIR "/src/");
-    const QRegularExpression include(QStringLiteral(R"re(^\s*#\s*include\s*"([^"/]+)/([^"]+)")re"));
-    QStringList climbs;
-    int files = 0;
-    QDirIterator it(src, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+    std::map<QString, std::set<QString>> reach;
+    QFile f(listFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return reach;
+    const QRegularExpression line(QStringLiteral(R"(^([a-z]+)\s*(?::(.*))?$)"));
+    while (!f.atEnd()) {
+        const QRegularExpressionMatch m = line.match(QString::fromUtf8(f.readLine()).trimmed());
+        if (!m.hasMatch())
+            continue;
+        std::set<QString> floors = {m.captured(1)};
+        for (const QString& below : m.captured(2).split(u' ', Qt::SkipEmptyParts)) {
+            const auto it = reach.find(below);
+            if (it == reach.end())
+                return {}; // stands on a floor not listed before it
+            floors.insert(it->second.begin(), it->second.end());
+        }
+        reach[m.captured(1)] = floors;
+    }
+    return reach;
+}
+
+// Every include of every file of the floors under root (ending in "/") that
+// lands, found as the compiler finds it, in a floor the file's floor does not
+// reach: "floor/File.cpp includes name".
+QStringList includesThatClimb(const QString& root, const std::map<QString, std::set<QString>>& reach,
+                              int* files = nullptr)
+{
+    const QRegularExpression include(QStringLiteral(R"re(^\s*#\s*include\s*(["<])([^">]+)[">])re"));
+    QStringList faults;
+    QDirIterator it(root, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        const QString rel = path.mid(src.size());
-        const QString folder = rel.section(u'/', 0, 0);
-        ASSERT_TRUE(kFloor.count(folder)) << "a folder without a floor: " << folder.toStdString();
+        const QString rel = path.mid(root.size());
+        const QString floor = rel.section(u'/', 0, 0);
+        if (!reach.count(floor)) {
+            faults << rel + QStringLiteral(" is in a folder of no floor");
+            continue;
+        }
         QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << rel.toStdString();
-        ++files;
-        int line = 0;
+        if (!f.open(QIODevice::ReadOnly)) {
+            faults << rel + QStringLiteral(" cannot be read");
+            continue;
+        }
+        if (files)
+            ++*files;
         while (!f.atEnd()) {
-            ++line;
             const QRegularExpressionMatch m = include.match(QString::fromUtf8(f.readLine()));
             if (!m.hasMatch())
                 continue;
-            const QString target = m.captured(1);
-            const auto floor = kFloor.find(target);
-            if (floor == kFloor.end())
-                continue; // not a folder of src/
-            if (floor->second <= kFloor.at(folder) || target == folder)
-                continue;
-            const QString header = target + u'/' + m.captured(2);
-            if (kAllowed.count({rel, header}))
-                continue;
-            climbs << QStringLiteral("%1:%2 includes %3").arg(rel).arg(line).arg(header);
+            const QString name = m.captured(2);
+            // Beside the file first (quoted only), then from the floors' root.
+            QStringList candidates;
+            if (m.captured(1) == u"\"")
+                candidates << QFileInfo(path).path() + u'/' + name;
+            candidates << root + name;
+            for (const QString& candidate : candidates) {
+                const QString found = QDir::cleanPath(candidate);
+                if (!QFileInfo::exists(found))
+                    continue;
+                if (found.startsWith(root)) {
+                    const QString target = found.mid(root.size()).section(u'/', 0, 0);
+                    if (reach.count(target) && !reach.at(floor).count(target))
+                        faults << QStringLiteral("%1 includes %2").arg(rel, name);
+                }
+                break;
+            }
         }
     }
+    faults.sort();
+    return faults;
+}
+
+void writeFile(const QString& path, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(text);
+}
+
+} // namespace
+
+TEST(Floors, TheListGivesEveryFloorItsOwnAndTheFloorsBelow)
+{
+    const auto reach = readFloors(QStringLiteral(ZQ_SOURCE_DIR "/src/floors.txt"));
+    ASSERT_EQ(reach.size(), 11u);
+    const std::set<QString> belowEntry = {"platform", "common", "logstore", "entry"};
+    const auto reaches = [&](const QString& floor, const QString& other) {
+        return reach.at(floor).count(other) == 1;
+    };
+    for (const QString& floor : {"keying", "rig", "spots"})
+        for (const QString& below : belowEntry)
+            EXPECT_TRUE(reaches(floor, below)) << floor.toStdString() << " " << below.toStdString();
+    EXPECT_FALSE(reaches("keying", "rig"));
+    EXPECT_FALSE(reaches("rig", "keying"));
+    EXPECT_TRUE(reaches("spots", "rig"));
+    EXPECT_FALSE(reaches("spots", "keying"));
+    EXPECT_FALSE(reaches("rig", "spots"));
+    EXPECT_EQ(reach.at("app").size(), 11u);
+    EXPECT_EQ(reach.at("startup"), (std::set<QString>{"platform", "common", "logstore", "entry",
+                                                      "keying", "rig", "spots", "startup"}));
+}
+
+TEST(Floors, NoFileOfSrcIncludesAFloorItDoesNotReach)
+{
+    const auto reach = readFloors(QStringLiteral(ZQ_SOURCE_DIR "/src/floors.txt"));
+    ASSERT_FALSE(reach.empty());
+    int files = 0;
+    const QStringList climbs = includesThatClimb(QStringLiteral(ZQ_SOURCE_DIR "/src/"), reach, &files);
     EXPECT_GT(files, 100);
     EXPECT_TRUE(climbs.isEmpty()) << climbs.join(u'\n').toStdString();
+}
+
+// A tree of probes, each include by name or with "../", read by this test's
+// own reading and by the build's check: both refuse exactly the ones that
+// climb or cross.
+TEST(Floors, AProbeIncludeThatClimbsOrCrossesIsRefusedByTheBuildsCheck)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = dir.path() + u'/';
+    for (const char* header : {"entry/Clocks.h", "keying/CWFrm.h", "rig/RigLink.h", "rig/RigPoll.h",
+                               "spots/SpotStore.h", "common/Form1.h"})
+        writeFile(root + QLatin1String(header), "#pragma once\n");
+    writeFile(root + "rig/RigPoll.cpp", "#include \"../spots/SpotStore.h\"\n"
+                                        "#include \"keying/CWFrm.h\"\n"
+                                        "#include \"rig/../spots/SpotStore.h\"\n"
+                                        "#include \"../../" + QFileInfo(dir.path()).fileName().toUtf8()
+                                            + "/keying/CWFrm.h\"\n"
+                                              "#include \"../entry/Clocks.h\"\n"
+                                              "#include \"RigLink.h\"\n"
+                                              "#include \"rig/RigPoll.h\"\n"
+                                              "#include <QString>\n");
+    writeFile(root + "keying/Probe.cpp", "  #  include \"../rig/RigLink.h\"\n");
+    writeFile(root + "spots/Probe.cpp", "#include \"../rig/RigLink.h\"\n"
+                                        "#include \"../keying/CWFrm.h\"\n");
+    writeFile(root + "common/Probe.h", "#include <entry/Clocks.h>\n#include \"Form1.h\"\n");
+
+    const QString list = QStringLiteral(ZQ_SOURCE_DIR "/src/floors.txt");
+    const QStringList expected = {
+        "common/Probe.h includes entry/Clocks.h",
+        "keying/Probe.cpp includes ../rig/RigLink.h",
+        "rig/RigPoll.cpp includes ../../" + QFileInfo(dir.path()).fileName() + "/keying/CWFrm.h",
+        "rig/RigPoll.cpp includes ../spots/SpotStore.h",
+        "rig/RigPoll.cpp includes keying/CWFrm.h",
+        "rig/RigPoll.cpp includes rig/../spots/SpotStore.h",
+        "spots/Probe.cpp includes ../keying/CWFrm.h",
+    };
+    EXPECT_EQ(includesThatClimb(root, readFloors(list)), expected);
+
+    QProcess check;
+    check.start(QStringLiteral(ZQ_CMAKE_COMMAND),
+                {"-DZQ_FLOOR_LIST=" + list, "-DZQ_SOURCE_ROOT=" + dir.path(),
+                 "-DZQ_STAMP=" + root + "checked.stamp", "-P",
+                 QStringLiteral(ZQ_SOURCE_DIR "/cmake/CheckFloorIncludes.cmake")});
+    ASSERT_TRUE(check.waitForFinished(60000));
+    EXPECT_NE(check.exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(root + "checked.stamp"));
+    QStringList reported;
+    const QRegularExpression fault(QStringLiteral(R"(^\s*(\S+ includes \S+):)"));
+    for (const QString& line : QString::fromUtf8(check.readAllStandardError()).split(u'\n')) {
+        const QRegularExpressionMatch m = fault.match(line);
+        if (m.hasMatch())
+            reported << m.captured(1);
+    }
+    reported.sort();
+    EXPECT_EQ(reported, expected);
+}
+
+TEST(Floors, TheBuildsCheckPassesTheFloorsAsTheyAre)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString stamp = dir.path() + QStringLiteral("/checked.stamp");
+    QProcess check;
+    check.start(QStringLiteral(ZQ_CMAKE_COMMAND),
+                {QStringLiteral("-DZQ_FLOOR_LIST=" ZQ_SOURCE_DIR "/src/floors.txt"),
+                 QStringLiteral("-DZQ_SOURCE_ROOT=" ZQ_SOURCE_DIR "/src"), "-DZQ_STAMP=" + stamp,
+                 "-P", QStringLiteral(ZQ_SOURCE_DIR "/cmake/CheckFloorIncludes.cmake")});
+    ASSERT_TRUE(check.waitForFinished(60000));
+    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(stamp));
 }

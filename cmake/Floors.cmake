@@ -1,0 +1,30 @@
+# Reads the list of floors (src/floors.txt) into
+#   ZQ_FLOORS                 the floors, lowest first
+#   ZQ_FLOOR_ON_<floor>       the floors it stands on directly
+#   ZQ_FLOOR_REACH_<floor>    itself and every floor below it
+# A floor may stand only on floors listed before it.
+function(zq_read_floors list_file)
+  file(STRINGS ${list_file} lines REGEX "^[a-z]")
+  set(floors "")
+  foreach(line IN LISTS lines)
+    if(NOT line MATCHES "^([a-z]+)[ \t]*(:(.*))?$")
+      message(FATAL_ERROR "${list_file}: not a floor line: ${line}")
+    endif()
+    set(floor ${CMAKE_MATCH_1})
+    separate_arguments(on UNIX_COMMAND "${CMAKE_MATCH_3}")
+    set(reach ${floor})
+    foreach(below IN LISTS on)
+      if(NOT below IN_LIST floors)
+        message(FATAL_ERROR "${list_file}: ${floor} stands on ${below}, which is not listed before it")
+      endif()
+      list(APPEND reach ${ZQ_FLOOR_REACH_${below}})
+    endforeach()
+    list(REMOVE_DUPLICATES reach)
+    set(ZQ_FLOOR_ON_${floor} ${on})
+    set(ZQ_FLOOR_REACH_${floor} ${reach})
+    set(ZQ_FLOOR_ON_${floor} ${on} PARENT_SCOPE)
+    set(ZQ_FLOOR_REACH_${floor} ${reach} PARENT_SCOPE)
+    list(APPEND floors ${floor})
+  endforeach()
+  set(ZQ_FLOORS ${floors} PARENT_SCOPE)
+endfunction()
