@@ -1,5 +1,6 @@
 #include "output/GraphQSO.h"
 
+#include "common/BandFrequencyTable.h"
 #include "common/NamedControls.h"
 #include "common/WindowFit.h"
 #include "logstore/ContactLog.h"
@@ -17,19 +18,17 @@ const QColor White(255, 255, 255);
 const QColor Black(0, 0, 0);
 const QColor Grey(128, 128, 128);
 
-struct LegendEntry {
-    const char* caption;
-    QRgb colour;
+// Where the legend's labels stand; their captions and colours come from the
+// band table's legend, in its order.
+struct LegendPlace {
     double left;
     double width;
 };
 
-const LegendEntry Legend[RateGraph::BandColours] = {
-    {"160", qRgb(255, 255, 255), 3660, 495}, {"80", qRgb(0, 0, 255), 4140, 375},
-    {"40", qRgb(255, 0, 0), 4500, 375},      {"20", qRgb(0, 255, 0), 4860, 375},
-    {"15", qRgb(128, 255, 255), 5220, 375},  {"10", qRgb(255, 0, 255), 5580, 375},
-    {"Other", qRgb(255, 255, 0), 5880, 855},
+const LegendPlace Legend[RateGraph::BandColours] = {
+    {3660, 495}, {4140, 375}, {4500, 375}, {4860, 375}, {5220, 375}, {5580, 375}, {5880, 855},
 };
+static_assert(RateGraph::BandColours == GraphLegendCount);
 
 const double TimeLeft[RateGraph::TimeLabels] = {120,  750,  1380, 1995, 2625, 3255, 3885, 4515,
                                                 5130, 5760, 6390, 7020, 7650, 8280, 8895};
@@ -123,11 +122,12 @@ GraphQSO::GraphQSO()
     Label1->setFont(small);
     const QFont legendFont = namedFont("Arial", 8.25, true);
     for (int i = 0; i < RateGraph::BandColours; ++i) {
-        const LegendEntry& e = Legend[i];
+        const LegendPlace& e = Legend[i];
+        const GraphLegendEntry& band = GraphLegend()[static_cast<size_t>(i)];
         QLabel* l = makeNamedLabel(this, QStringLiteral("lblBnd%1").arg(i),
-                                   QString::fromLatin1(e.caption), e.left, 6495, e.width, 255);
+                                   QString::fromLatin1(band.caption), e.left, 6495, e.width, 255);
         l->setFont(legendFont);
-        setForeColor(l, QColor(e.colour));
+        setForeColor(l, QColor(QRgb(0xFF000000u | band.rgb)));
         lblBnd.set(i, l);
     }
 
@@ -213,7 +213,7 @@ QString GraphQSO::timeLabelReading(int k) const
     const RatePoint at = ratePointAt(graph_, k);
     s += QStringLiteral(": ") + formatRate(at.rate) + QStringLiteral(" QSOs per hour");
     if (at.band >= 0 && at.band < RateGraph::BandColours - 1)
-        s += QStringLiteral(" on ") + QString::fromLatin1(Legend[at.band].caption) + QStringLiteral(" m");
+        s += QStringLiteral(" on ") + QString::fromLatin1(GraphLegend()[static_cast<size_t>(at.band)].caption) + QStringLiteral(" m");
     else if (at.band == RateGraph::BandColours - 1)
         s += QStringLiteral(" on another band");
     return s;

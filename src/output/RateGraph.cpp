@@ -91,11 +91,7 @@ QString formatRate(float value)
 
 int bandLegendIndex(QStringView band)
 {
-    static const char16_t* const named[] = {u"160", u"80", u"40", u"20", u"15", u"10"};
-    for (int i = 0; i < 6; ++i)
-        if (band == QStringView(named[i]))
-            return i;
-    return 6;
+    return graphLegendIndex(band);
 }
 
 RateGraph computeRateGraph(const ContactLog& log, int count, const BandColours& bands,

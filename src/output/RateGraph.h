@@ -8,6 +8,8 @@
 // and the curve is scaled between its smallest and largest value.  Under
 // the axis a ribbon shows the band of the contacts in colour.
 
+#include "common/BandFrequencyTable.h"
+
 #include <QImage>
 #include <QRgb>
 #include <QString>
@@ -30,7 +32,7 @@ struct RateGraph {
     static constexpr int MinimumContacts = 7;
     static constexpr int TimeLabels = 15;
     static constexpr int RateLabels = 17;
-    static constexpr int BandColours = 7;      // 160, 80, 40, 20, 15, 10, other
+    static constexpr int BandColours = GraphLegendCount; // the band table's graph legend
 
     enum class Outcome {
         TooFewContacts, // fewer than 7 readable contacts: nothing set
@@ -55,10 +57,11 @@ struct RateGraph {
     bool rateLabelsSet() const { return outcome == Outcome::FlatRate || outcome == Outcome::Drawn; }
 };
 
-// The legend's band colours, index 0..6 for "160", "80", "40", "20", "15",
-// "10" and any other band text.
+// The legend's band colours, by the band table's graph legend (index 0..6
+// for "160", "80", "40", "20", "15", "10" and any other band text).
 using BandColours = std::array<QRgb, RateGraph::BandColours>;
-// The band's legend index: the exact texts of the six named bands, else 6.
+// The band's legend index (graphLegendIndex): the exact texts of the six
+// named bands, else 6.
 int bandLegendIndex(QStringView band);
 
 // Contacts 1..count of the log whose date and time can be read, in time

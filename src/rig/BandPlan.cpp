@@ -1,5 +1,6 @@
 #include "rig/BandPlan.h"
 
+#include "common/BandFrequencyTable.h"
 #include "platform/Folders.h"
 #include "platform/Paths.h"
 #include "platform/QuotedText.h"
@@ -81,14 +82,13 @@ void BandPlanMode(const BandPlanRows& rows, float frequencyMHz, QString& mode)
             break;
         }
     }
-    if (band == QLatin1String("160")) {
+    // The band table says where the plan leaves the mode alone (160) and
+    // which sideband phone takes; a band it does not know takes USB.
+    const BandRow* row = bandRow(band);
+    if (row && row->planKeepsMode)
         mode.clear();
-    } else if (mode == QLatin1String("PH")) {
-        mode = QStringLiteral("USB");
-        if (band == QLatin1String("80") || band == QLatin1String("60")
-            || band == QLatin1String("40"))
-            mode = QStringLiteral("LSB");
-    }
+    else if (mode == QLatin1String("PH"))
+        mode = row && row->lowerSideband ? QStringLiteral("LSB") : QStringLiteral("USB");
 }
 
 QString formatPlanFrequency(double mhz)

@@ -1,5 +1,6 @@
 #include "rig/frmRigTune.h"
 
+#include "common/BandFrequencyTable.h"
 #include "common/EntryBox.h"
 #include "common/KeyCodes.h"
 #include "common/NamedControls.h"
@@ -25,16 +26,6 @@
 namespace zq {
 
 namespace {
-
-struct Band {
-    const char* caption;
-    const char* mhz;
-};
-constexpr Band kBands[16] = {
-    {"160", "1.9"},   {"80", "3.75"},   {"60", "5.368"}, {"40", "7.15"},
-    {"30", "10.13"},  {"20", "14.175"}, {"17", "18.118"}, {"15", "21.225"},
-    {"12", "24.94"},  {"10", "28.5"},   {"6", "52"},      {"2", "146"},
-    {"1.25", "223.5"}, {"70", "435"},   {"33", "915"},    {"23", "1270"}};
 
 struct Step {
     const char* caption;
@@ -75,9 +66,10 @@ frmRigTune::frmRigTune()
     setFormWidth(*this, 6120);
     setFormHeight(*this, 5400);
 
-    for (int i = 0; i < 16; ++i) {
+    // The band buttons and the scan range (the log window's bands) come from the band table.
+    for (int i = 0; i < TuningBandCount; ++i) {
         QPushButton* b = makeButton(this, QStringLiteral("cmdBand%1").arg(i),
-                                    QString::fromLatin1(kBands[i].caption), 120 + (i % 8) * 720,
+                                    QString::fromLatin1(TuningBands()[i]->tuneCaption), 120 + (i % 8) * 720,
                                     120 + (i / 8) * 420, 690);
         cmdBand.set(i, b);
         connect(b, &QPushButton::clicked, this, [this, i] { cmdBand_Click(i); });
@@ -138,10 +130,12 @@ frmRigTune::frmRigTune()
     placeControl(*chkScan, 120, 3480, 900, 255);
     Label4 = makeNamedLabel(this, QStringLiteral("Label4"), QStringLiteral("From:"), 1140, 3480,
                             600, 255);
-    txtFrom = makeNamedBox(this, QStringLiteral("txtFrom"), QStringLiteral("1.8"), 1740, 3440, 1200);
+    txtFrom = makeNamedBox(this, QStringLiteral("txtFrom"),
+                           QString::number(LogWindowBands().front()->low), 1740, 3440, 1200);
     Label5 = makeNamedLabel(this, QStringLiteral("Label5"), QStringLiteral("To:"), 3180, 3480, 420,
                             255);
-    txtTo = makeNamedBox(this, QStringLiteral("txtTo"), QStringLiteral("54"), 3600, 3440, 1200);
+    txtTo = makeNamedBox(this, QStringLiteral("txtTo"),
+                         QString::number(LogWindowBands().back()->high), 3600, 3440, 1200);
 
     Frame1 = makeNamedFrame(this, QStringLiteral("Frame1"), QStringLiteral("Scan Steps"), 120, 3840,
                             5760, 660);
@@ -191,7 +185,9 @@ frmRigTune::frmRigTune()
 
 QString frmRigTune::bandFrequency(int index)
 {
-    return index >= 0 && index < 16 ? QString::fromLatin1(kBands[index].mhz) : QString();
+    return index >= 0 && index < TuningBandCount
+        ? QString::fromLatin1(TuningBands()[static_cast<size_t>(index)]->tuneMHz)
+        : QString();
 }
 
 double frmRigTune::tuneStep(int index)

@@ -112,6 +112,16 @@ TEST_F(GraphWindowTest, SixContactsGiveTheMessageAndTheOpeningCaptions)
     EXPECT_EQ(captions(w.lblY), QStringList(17, "0"));
     EXPECT_EQ(bluePixels(w.picture()), 0);
     EXPECT_EQ(w.Command1->text(), "Black Background");
+    // The legend, left to right, in its colours.
+    const QStringList legend{"160", "80", "40", "20", "15", "10", "Other"};
+    const QColor colours[] = {{255, 255, 255}, {0, 0, 255},     {255, 0, 0},  {0, 255, 0},
+                              {128, 255, 255}, {255, 0, 255},   {255, 255, 0}};
+    EXPECT_EQ(captions(w.lblBnd), legend);
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(foreColour(w.lblBnd(i)), colours[i]) << i;
+        if (i > 0)
+            EXPECT_LT(w.lblBnd(i - 1)->x(), w.lblBnd(i)->x()) << i;
+    }
 
     // The message comes again at every switch; the pointer is the arrow
     // afterwards.

@@ -92,6 +92,33 @@ TEST(BandPlan, ModeForAFrequencyFollowsTheExtraRows)
         EXPECT_EQ(modeFor(rows, c.f, QString::fromLatin1(c.in)), QString::fromLatin1(c.want)) << c.f;
 }
 
+// Phone takes the lower sideband on 80, 60 and 40 m and the upper one on
+// every other band, a band the band table does not know included; on 160 m
+// the plan leaves the mode alone whatever its row says.
+TEST(BandPlan, PhoneTakesTheSidebandOfItsBand)
+{
+    const struct {
+        const char* band;
+        float f;
+        const char* want;
+    } cases[] = {
+        {"160", 1.9f, ""},    {"80", 3.9f, "LSB"},  {"60", 5.36f, "LSB"}, {"40", 7.2f, "LSB"},
+        {"30", 10.12f, "USB"}, {"20", 14.2f, "USB"}, {"17", 18.13f, "USB"}, {"6", 51.f, "USB"},
+        {"2", 145.f, "USB"},  {"440", 430.f, "USB"}, {"99", 999.f, "USB"},  {"lsb40", 7.0f, "USB"},
+    };
+    QByteArray plan = "\"2024/01/01\"\r\n";
+    for (const auto& c : cases)
+        plan += QStringLiteral("\"%1\",\"E\",\"PH\",%2,%3\r\n")
+                    .arg(QLatin1String(c.band))
+                    .arg(double(c.f) - 0.001, 0, 'f', 3)
+                    .arg(double(c.f) + 0.001, 0, 'f', 3)
+                    .toLatin1();
+    BandPlanRows rows;
+    ASSERT_EQ(readBandPlan(plan, rows, true).status, BandPlanRead::Complete);
+    for (const auto& c : cases)
+        EXPECT_EQ(modeFor(rows, c.f), QLatin1String(c.want)) << c.band;
+}
+
 TEST(BandPlan, ReadersStopAtDamageAndAtTheTableSize)
 {
     BandPlanRows rows;
