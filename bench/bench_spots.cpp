@@ -24,6 +24,7 @@
 #include "spots/BandMapWindow.h"
 #include "spots/SpotCountryLookup.h"
 #include "spots/PacketSpotfrm.h"
+#include "spots/SpotFeed.h"
 #include "spots/SpotStore.h"
 #include "support/FakeRadio.h"
 
@@ -164,11 +165,11 @@ void BM_TncIntakeToStore(benchmark::State& state)
     PacketSpotfrm& spotting = DefaultInstance<PacketSpotfrm>();
     spotting.List1->setCurrentRow(1); // TNC, port 1
     spotting.Command1_Click();
-    if (!spotting.Timer1->isActive()) {
+    if (!spotting.feed().intakeRunning()) {
         state.SkipWithError("the TNC port did not open");
         return;
     }
-    spotting.Timer1->stop(); // ticks are run here, and timed
+    spotting.feed().stopIntake(); // ticks are run here, and timed
     const int batch = static_cast<int>(state.range(0));
     uint32_t seed = 17;
     int64_t lines = 0;
@@ -197,7 +198,7 @@ void BM_TncIntakeToStore(benchmark::State& state)
         auto tick = [&] {
             test::pumpFor(0);
             const auto t0 = std::chrono::steady_clock::now();
-            spotting.Timer1_Timer();
+            spotting.feed().tick();
             const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
             longestTickMs = std::max(longestTickMs, ms);
@@ -231,7 +232,7 @@ QTcpSocket* connectTelnet(QTcpServer& server)
     spotting.txtTelnetHost->setText(QStringLiteral("127.0.0.1"));
     spotting.txtTelnetPort->setText(QString::number(server.serverPort()));
     spotting.Command1_Click();
-    for (int i = 0; i < 200 && (peer == nullptr || spotting.Winsock1->state() != QAbstractSocket::ConnectedState); ++i)
+    for (int i = 0; i < 200 && (peer == nullptr || !spotting.feed().telnetConnected()); ++i)
         test::pumpFor(5);
     QObject::disconnect(taken);
     return peer;

@@ -11,10 +11,12 @@
 #include "common/WindowFit.h"
 #include "logstore/ContactLog.h"
 #include "logstore/StationSettings.h"
-#include "platform/AgwEngine.h"
 #include "platform/PortAccess.h"
 #include "platform/Prompt.h"
 #include "platform/SafeFile.h"
+#include "spots/AgwSpotLink.h"
+#include "spots/SpotFeed.h"
+#include "spots/TelnetLink.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -27,9 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QTcpSocket>
 #include <QTextCursor>
-#include <QTimer>
 #include <QValidator>
 #include <cctype>
 #include <optional>
@@ -109,26 +109,44 @@ PacketSpotfrm::PacketSpotfrm()
 {
     setObjectName(QStringLiteral("PacketSpotfrm"));
     setWindowTitle(QStringLiteral(" DX Spotting Setup"));
+    feed_ = new SpotFeed(this);
     // A TNC whose port went away (a USB adapter pulled) shows as a closed
     // port, as after Close Port.
-    connect(tncLink, &TncSpotLink::lost, this, [this] {
+    connect(feed_, &SpotFeed::tncLost, this, [this] {
         if (isSource("TNC"))
             Command2_Click();
     });
-    telnetLink = new TelnetLink({[this](const QString& chunk) { Winsock1_DataArrival(chunk); },
-                                 [this](int number) { Winsock1_Error(number); }},
-                                this);
-    Winsock1 = telnetLink->socket();
-    agwEngine = new AgwEngine(this);
-    connect(agwEngine, &AgwEngine::registered, this, [this](bool ok) { onAgwRegistered(ok); });
-    connect(agwEngine, &AgwEngine::linkLost, this, [this] {
+    connect(feed_, &SpotFeed::telnetFailed, this, [this](int number) { Winsock1_Error(number); });
+    connect(feed_, &SpotFeed::agwRegistered, this, [this](bool ok) { onAgwRegistered(ok); });
+    connect(feed_, &SpotFeed::agwLinkLost, this, [this] {
         if (isSource("AGW Packet Engine"))
             Command2_Click();
     });
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(333);
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    connect(feed_, &SpotFeed::agwConnected, this, [this](const QString& call) {
+        setWindowTitle(QStringLiteral("DX Spotting Setup - Connected to ") + call);
+        prompt().beep();
+    });
+    connect(feed_, &SpotFeed::agwDisconnected, this, [this](const QString&) {
+        prompt().beep();
+        prompt().beep();
+        setWindowTitle(QStringLiteral("DX Spotting Setup"));
+    });
+    connect(feed_, &SpotFeed::paneChanged, this, [this] { TrimSpotDisplay(); });
+    // Each spot goes to the log window's band maps and spot list.  Its
+    // procedure takes its texts by reference and changes them: it gets
+    // copies.
+    connect(feed_, &SpotFeed::spot, this,
+            [](const QString& frequency, const QString& call, const QString& record) {
+                QString f = frequency;
+                QString c = call;
+                QString r = record;
+                DefaultInstance<Form1>().BandMapSpots(c, f, r);
+            });
+    connect(feed_, &SpotFeed::bandMapRefreshDue, this, [] {
+        Form1& facade = DefaultInstance<Form1>();
+        if (facade.lblDXVisible())
+            facade.DisplayBandMapLabels();
+    });
     buildControls();
 }
 
@@ -283,6 +301,7 @@ void PacketSpotfrm::buildControls()
         pickedRow_ = row;
         List1_Click();
     });
+    connect(chkDX, &QCheckBox::toggled, feed_, &SpotFeed::setListDxOnly);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(cmdDone, &QPushButton::clicked, this, [this] { cmdDone_Click(); });
@@ -323,7 +342,7 @@ void PacketSpotfrm::Form_Load()
     LoadingSettings = 1;
     ReadSpotSettings();
     LoadingSettings = 0;
-    tncLink->reset();
+    feed_->resetTnc();
 }
 
 QString PacketSpotfrm::sourceText() const
@@ -337,30 +356,35 @@ bool PacketSpotfrm::isSource(const char* name) const
     return SpotSource.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
+const QString& PacketSpotfrm::paneText() const
+{
+    return feed_->pane().text();
+}
+
 // ---------------------------------------------------------------------------
 // The receive pane
 
 void PacketSpotfrm::paneReplace(const QString& text)
 {
-    pane_.setText(text);
+    feed_->pane().setText(text);
     showPane(text.size());
 }
 
 void PacketSpotfrm::paneAppend(const QString& text)
 {
-    pane_.append(text);
-    showPane(pane_.text().size());
+    feed_->pane().append(text);
+    showPane(feed_->pane().text().size());
 }
 
 void PacketSpotfrm::paneNotice(const QString& text)
 {
-    pane_.appendOnNewLine(text);
-    showPane(pane_.text().size());
+    feed_->pane().appendOnNewLine(text);
+    showPane(feed_->pane().text().size());
 }
 
 void PacketSpotfrm::showPane(qsizetype caret)
 {
-    const QString& text = pane_.text();
+    const QString& text = feed_->pane().text();
     if (text != shownPane_) {
         if (text.startsWith(shownPane_) && !shownPane_.isEmpty() && !shownPane_.endsWith(u'\r')) {
             QTextCursor end(txtUnProcessed->document());
@@ -379,15 +403,15 @@ void PacketSpotfrm::showPane(qsizetype caret)
 
 void PacketSpotfrm::TrimSpotDisplay()
 {
-    pane_.trim();
-    const qsizetype n = pane_.text().size();
+    feed_->pane().trim();
+    const qsizetype n = feed_->pane().text().size();
     showPane(n > 2 ? n - 1 : 0);
 }
 
 void PacketSpotfrm::ShowSpottingHelp()
 {
-    pane_.setText(spottingHelpText(sourceText()));
-    showPane(std::min<qsizetype>(1, pane_.text().size()));
+    feed_->pane().setText(spottingHelpText(sourceText()));
+    showPane(std::min<qsizetype>(1, feed_->pane().text().size()));
 }
 
 // ---------------------------------------------------------------------------
@@ -448,6 +472,7 @@ void PacketSpotfrm::List1_Click()
         Command2_Click();
         DisableSpotControls();
         SpotSource = sourceText();
+        feed_->setSource(SpotSource);
         if (isSource("TNC")) {
             setOption(optBaud96, true);
             setOption(optParityNone, true);
@@ -473,10 +498,10 @@ void PacketSpotfrm::List1_Click()
 
 void PacketSpotfrm::Command1_Click()
 {
-    ++busy_;
+    feed_->hold();
     paneReplace(QStringLiteral("** Attempting to Open Port **") + kCrLf2);
-    tncLink->close();
-    tncLink->reset();
+    feed_->closeTnc();
+    feed_->resetTnc();
     if (!isSource("None")) {
         Label4->show();
         if (isVisible() && txtSent->isEnabled())
@@ -488,35 +513,23 @@ void PacketSpotfrm::Command1_Click()
         ConnectAGW();
     if (isSource("Telnet"))
         ConnectTelnet();
-    --busy_;
-}
-
-void PacketSpotfrm::sendDisconnectFrame()
-{
-    agwEngine->putData(ConnectedCall, QString(), 'd');
+    feed_->release();
 }
 
 void PacketSpotfrm::Command2_Click()
 {
     if (Label4->isHidden())
         return;
-    ++busy_;
+    feed_->hold();
     Label4->hide();
-    pane_.append(kCrLf2 + QStringLiteral("** Port Closed **"));
+    feed_->pane().append(kCrLf2 + QStringLiteral("** Port Closed **"));
     TrimSpotDisplay();
-    tncLink->close();
-    telnetLink->close();
-    if (isSource("AGW Packet Engine")) {
-        agwAwaiting_ = false;
-        if (!ConnectedCall.isEmpty()) {
-            sendDisconnectFrame();
-            setWindowTitle(QStringLiteral("DX Spotting Setup"));
-            ConnectedCall.clear();
-        }
-        agwEngine->close();
-    }
-    Timer1->stop();
-    --busy_;
+    feed_->closeTnc();
+    feed_->closeTelnet();
+    if (isSource("AGW Packet Engine") && feed_->closeAgw())
+        setWindowTitle(QStringLiteral("DX Spotting Setup"));
+    feed_->stopIntake();
+    feed_->release();
 }
 
 void PacketSpotfrm::cmdDone_Click()
@@ -553,13 +566,7 @@ void PacketSpotfrm::Form_Activate()
 
 void PacketSpotfrm::Form_Unload()
 {
-    if (!ConnectedCall.isEmpty())
-        sendDisconnectFrame();
-    if (isSource("AGW Packet Engine"))
-        agwEngine->close();
-    Timer1->stop();
-    tncLink->close();
-    telnetLink->close();
+    feed_->closeAll();
 }
 
 void PacketSpotfrm::onUnload()
@@ -668,6 +675,7 @@ void PacketSpotfrm::ReadSpotSettings()
     f.close();
     TncSettings = v.tnc;
     SpotSource = v.SpotSource;
+    feed_->setSource(SpotSource);
     if (read < 14)
         return; // a short or damaged file: nothing reaches the controls
 
@@ -740,62 +748,16 @@ bool PacketSpotfrm::WriteSpotSettings()
 }
 
 // ---------------------------------------------------------------------------
-// The intake
-
-void PacketSpotfrm::Timer1_Timer()
-{
-    // A tick while a link opens or closes, or while another tick runs (a
-    // message box runs the event loop), waits for the next one.
-    if (busy_ > 0)
-        return;
-    ++busy_;
-    if (isSource("TNC"))
-        ReadTNCInput();
-    if (isSource("AGW Packet Engine"))
-        PollAGWFrames();
-    LabelUpdateTimeCounter += 1;
-    if (LabelUpdateTimeCounter > 360) {
-        LabelUpdateTimeCounter = 0;
-        Form1& facade = DefaultInstance<Form1>();
-        if (facade.lblDXVisible())
-            facade.DisplayBandMapLabels();
-    }
-    --busy_;
-}
-
-void PacketSpotfrm::SplitSpotLines()
-{
-    const int taken = tncLink->splitLines(
-        pane_, chkDX->isChecked(),
-        [this](const QString& frequency, const QString& call, const QString& line) {
-            ForwardSpot(frequency, call, line);
-        });
-    if (taken > 0)
-        TrimSpotDisplay();
-}
-
-void PacketSpotfrm::ForwardSpot(const QString& frequency, const QString& call, const QString& line)
-{
-    LabelUpdateTimeCounter = 0;
-    // The log window's procedure takes its texts by reference and changes
-    // them: it gets copies.
-    QString f = frequency;
-    QString c = call;
-    QString record = trimBlanks(QStringView(line).mid(std::min<qsizetype>(3, line.size())));
-    DefaultInstance<Form1>().BandMapSpots(c, f, record);
-}
-
-// ---------------------------------------------------------------------------
 // The TNC link
 
 void PacketSpotfrm::OpenTNCPort()
 {
-    ++busy_;
-    if (tncLink->open(TncSettings)) {
-        if (tncLink->isOpen())
-            Timer1->start();
+    feed_->hold();
+    if (feed_->openTnc(TncSettings)) {
+        if (feed_->tncOpen())
+            feed_->startIntake();
         paneNotice(QStringLiteral("** TNC Serial Port Open **") + kCrLf2);
-        --busy_;
+        feed_->release();
         return;
     }
     prompt().beep();
@@ -806,19 +768,13 @@ void PacketSpotfrm::OpenTNCPort()
                            "invalid or the settings that you have selected are invalid.  Please "
                            "select another combination or choose None for your DX Spot "
                            "selection."),
-            tncLink->permissionText()),
+            feed_->tncPermissionText()),
         QStringLiteral("Invalid Comm Settings."), MsgButtons::Ok, MsgIcon::Information);
     if (!isVisible())
         showModal(*this);
     Command2_Click();
-    Timer1->stop();
-    --busy_;
-}
-
-void PacketSpotfrm::ReadTNCInput()
-{
-    if (tncLink->ReadTNCInput())
-        SplitSpotLines();
+    feed_->stopIntake();
+    feed_->release();
 }
 
 void PacketSpotfrm::Form_KeyDown(int& KeyCode, int Shift)
@@ -828,9 +784,9 @@ void PacketSpotfrm::Form_KeyDown(int& KeyCode, int Shift)
     chkDX->setChecked(false);
     if (Label4->isHidden())
         Command1_Click();
-    if (tncLink->isOpen() && isSource("TNC")) {
+    if (feed_->tncOpen() && isSource("TNC")) {
         const std::optional<char> ch = commandCharacter(txtHex->text());
-        if (!ch || !tncLink->sendCommandCharacter(*ch))
+        if (!ch || !feed_->sendTncCommandCharacter(*ch))
             return;
         KeyCode = 0;
         if (txtSent->isEnabled())
@@ -846,10 +802,10 @@ void PacketSpotfrm::txtSent_KeyPress(int& KeyAscii)
         if (Label4->isHidden())
             Command1_Click();
         if (isSource("TNC"))
-            tncLink->sendLine(txtSent->text());
+            feed_->sendTncLine(txtSent->text());
         if (isSource("Telnet"))
             SendTelnetText();
-        if (Timer1->isActive() && isSource("AGW Packet Engine"))
+        if (feed_->intakeRunning() && isSource("AGW Packet Engine"))
             SendAGWText();
         txtSent->clear();
     }
@@ -864,31 +820,20 @@ void PacketSpotfrm::txtSent_KeyPress(int& KeyAscii)
 
 void PacketSpotfrm::ConnectTelnet()
 {
-    telnetIntake_.reset();
     // An empty host or a port that is not 1 to 65535 is reported at once
     // as an invalid setting, so "Listening" never stands over no
     // connection.
-    const QString target = telnetLink->connectTo(txtTelnetHost->text(), txtTelnetPort->text());
+    const QString target = feed_->connectTelnet(txtTelnetHost->text(), txtTelnetPort->text());
     if (target.isEmpty())
         return; // failed at once; reported
     paneReplace(QStringLiteral("Attempting connection to: ") + target + kCrLf2);
-    Timer1->start();
-}
-
-void PacketSpotfrm::Winsock1_DataArrival(const QString& chunk)
-{
-    telnetIntake_.take(
-        chunk, pane_, chkDX->isChecked(),
-        [this](const QString& frequency, const QString& call, const QString& line) {
-            ForwardSpot(frequency, call, line);
-        },
-        [this] { TrimSpotDisplay(); });
+    feed_->startIntake();
 }
 
 void PacketSpotfrm::Winsock1_Error(int Number)
 {
     // The link reports each failure once, and none after our own close.
-    pane_.appendOnNewLine(winsockErrorText(Number));
+    feed_->pane().appendOnNewLine(winsockErrorText(Number));
     Command2_Click();
     TrimSpotDisplay();
     prompt().beep();
@@ -896,9 +841,9 @@ void PacketSpotfrm::Winsock1_Error(int Number)
 
 void PacketSpotfrm::SendTelnetText()
 {
-    if (telnetLink->sendLine(txtSent->text()))
+    if (feed_->sendTelnetLine(txtSent->text()))
         return;
-    pane_.appendOnNewLine(
+    feed_->pane().appendOnNewLine(
         QStringLiteral("**  Connection not yet established.  Please wait a moment and try again.")
         + kCrLf2);
     TrimSpotDisplay();
@@ -909,27 +854,22 @@ void PacketSpotfrm::SendTelnetText()
 
 void PacketSpotfrm::ConnectAGW()
 {
-    const QString title = AgwSpotLink::registrationTitle(DefaultInstance<Form1>().windowTitle());
-    if (!agwLink.startRegistration(*agwEngine, StationSettings::instance().OwnCall, title)) {
+    if (!feed_->startAgw(StationSettings::instance().OwnCall, DefaultInstance<Form1>().windowTitle())) {
         prompt().beep();
         prompt().message(QStringLiteral("Please enter your call sign on the setup form to transmit!"),
                          QStringLiteral("Call Sign Required!"), MsgButtons::Ok, MsgIcon::Information);
         return;
     }
-    agwAwaiting_ = true; // answered through registered()
 }
 
 void PacketSpotfrm::onAgwRegistered(bool ok)
 {
-    if (!agwAwaiting_ || !isSource("AGW Packet Engine"))
-        return;
-    agwAwaiting_ = false;
+    // The feed runs its tick once the engine took the call.
     if (ok) {
-        Timer1->start();
         paneAppend(AgwSpotLink::registeredNotice());
         return;
     }
-    ++busy_;
+    feed_->hold();
     prompt().message(AgwSpotLink::unableMessage(),
                      QStringLiteral("Unable to connect to the AGW Packet Engine."), MsgButtons::Ok,
                      MsgIcon::Information);
@@ -940,14 +880,14 @@ void PacketSpotfrm::onAgwRegistered(bool ok)
     if (!isVisible())
         show();
     Command2_Click();
-    agwEngine->close();
-    Timer1->stop();
-    --busy_;
+    feed_->dropAgw();
+    feed_->stopIntake();
+    feed_->release();
 }
 
 void PacketSpotfrm::SendAGWText()
 {
-    if (!agwLink.sendText(txtSent->text(), *agwEngine))
+    if (!feed_->sendAgwText(txtSent->text()))
         prompt().message(QStringLiteral("You must enter a call sign to connect to such as :C Brelvox"),
                          QStringLiteral("Call sign Required"), MsgButtons::Ok, MsgIcon::Information);
 }
@@ -955,7 +895,7 @@ void PacketSpotfrm::SendAGWText()
 void PacketSpotfrm::txtSent_Change()
 {
     const QString t = txtSent->text();
-    if (!Timer1->isActive() || !isSource("AGW Packet Engine") || !AgwSpotLink::wrapDue(t))
+    if (!feed_->intakeRunning() || !isSource("AGW Packet Engine") || !AgwSpotLink::wrapDue(t))
         return;
     {
         const QSignalBlocker block(txtSent);
@@ -963,25 +903,6 @@ void PacketSpotfrm::txtSent_Change()
     }
     SendAGWText();
     txtSent->clear();
-}
-
-void PacketSpotfrm::PollAGWFrames()
-{
-    AgwSpotEvents events;
-    events.forward = [this](const QString& frequency, const QString& call, const QString& line) {
-        ForwardSpot(frequency, call, line);
-    };
-    events.paneChanged = [this] { TrimSpotDisplay(); };
-    events.connected = [this](const QString& call) {
-        setWindowTitle(QStringLiteral("DX Spotting Setup - Connected to ") + call);
-        prompt().beep();
-    };
-    events.disconnected = [this](const QString&) {
-        prompt().beep();
-        prompt().beep();
-        setWindowTitle(QStringLiteral("DX Spotting Setup"));
-    };
-    agwLink.poll(*agwEngine, pane_, chkDX->isChecked(), events);
 }
 
 // ---------------------------------------------------------------------------

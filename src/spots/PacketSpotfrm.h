@@ -9,20 +9,14 @@
 // running.  Every load reads PackSpot.txt and, unless the saved source is
 // "None", opens the link at once.
 //
-// The receive pane's text is held here exactly as appended (CR LF kept):
-// it is the memory of the duplicate filter; the widget only shows it.
-//
-// Nothing here waits on a device: the intake tick takes what the port has
-// received, in bounded portions, and never re-enters itself or a link's
-// opening or closing (a message box runs the event loop, timers included).
+// The links, the intake tick, line assembly, the repeat filter and the
+// receive pane's text belong to the spot feed (spots/SpotFeed.h), which the
+// window sets up and whose pane it shows; the feed hands each spot to the
+// log window.
 
 #include "common/WindowRegistry.h"
 #include "common/ControlArray.h"
-#include "spots/AgwSpotLink.h"
-#include "spots/SpotIntake.h"
 #include "spots/SpotSettings.h"
-#include "spots/TelnetLink.h"
-#include "spots/TncSpotLink.h"
 
 #include <QDialog>
 #include <QListWidget>
@@ -36,15 +30,12 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QTcpSocket;
-class QTimer;
 
 namespace zq {
 
-class AgwEngine;
 class EntryBox;
 class LineControl;
-class SerialPort;
+class SpotFeed;
 
 class PacketSpotfrm : public QDialog, public UnloadStep, public LoadStep {
     Q_OBJECT
@@ -91,22 +82,12 @@ public:
     QRadioButton *Option1 = nullptr, *Option2 = nullptr, *Option3 = nullptr, *Option4 = nullptr;
     LineControl* Line1 = nullptr;
 
-    TncSpotLink* tncLink = new TncSpotLink(this); // the TNC link
-    SerialPort* comComm1 = tncLink->port();       // its serial port
-    TelnetLink* telnetLink = nullptr; // the Telnet link
-    QTcpSocket* Winsock1 = nullptr;   // its socket
-    AgwEngine* agwEngine = nullptr; // the AGW Packet Engine link
-    QTimer* Timer1 = nullptr;       // the intake tick, 333 ms
+    // The spot feed: the links, the intake tick and the pane's text.
+    SpotFeed& feed() { return *feed_; }
 
     // --- State ------------------------------------------------------------
     QString SpotSource; // "None", "TNC", "Telnet", "AGW Packet Engine"; empty until chosen
     uint8_t LoadingSettings = 0;
-    SpotStream& StreamBuffer = tncLink->StreamBuffer; // received TNC text not yet split
-    AgwSpotLink agwLink;           // the window's side of the AGW link
-    QString& ConnectedCall = agwLink.ConnectedCall; // station connected through the AGW engine
-    QString& AgwCall = agwLink.AgwCall;
-    QString& TncInput = tncLink->TncInput; // the last read, cleared after use
-    float LabelUpdateTimeCounter = 0;
     ::zq::TncSettings TncSettings;
 
     // --- Procedures --------------------------------------------------------
@@ -132,30 +113,24 @@ public:
     // the old file stays.  False on failure.
     bool WriteSpotSettings();
 
-    void Timer1_Timer();
-    void SplitSpotLines();
-    void ForwardSpot(const QString& frequency, const QString& call, const QString& line);
+    // The feed's pane bounded and shown, the caret on its last line.
     void TrimSpotDisplay();
 
     void OpenTNCPort();
-    void ReadTNCInput();
 
-    // The Telnet link.  Received text is shown as it arrives and gathered
-    // into lines; every complete line beginning "DX" is handed on once.
+    // The Telnet link: the connect notice, and a failure reported.
     void ConnectTelnet();
-    void Winsock1_DataArrival(const QString& chunk);
     void Winsock1_Error(int Number);
     void SendTelnetText();
 
     // The AGW Packet Engine link: registration (answered within 2 s without
-    // waiting here), link commands and text, and the frames of each tick.
+    // waiting here) and link commands and text.
     void ConnectAGW();
     void SendAGWText();
-    void PollAGWFrames();
     void txtSent_Change();
 
     // The receive pane's text exactly as held (CR LF kept).
-    const QString& paneText() const { return pane_.text(); }
+    const QString& paneText() const;
     // The text of the source chosen in List1; empty while none is.
     QString sourceText() const;
 
@@ -177,7 +152,6 @@ private:
     void serialOptionClick();
     bool isSource(const char* name) const;
     void setOption(QRadioButton* button, bool value);
-    void sendDisconnectFrame();
     // The pane: replace, append, and show what it holds.
     void paneReplace(const QString& text);
     void paneAppend(const QString& text);
@@ -188,11 +162,8 @@ private:
 
     void onAgwRegistered(bool ok);
 
-    SpotPane pane_;
-    TelnetIntake telnetIntake_; // received Telnet text gathered into lines
-    bool agwAwaiting_ = false; // a registration's answer is due
+    SpotFeed* feed_ = nullptr;
     QString shownPane_;    // the pane text the widget shows
-    int busy_ = 0;         // inside a link's opening or closing, or a tick
     int pickedRow_ = -1;   // the source row last selected in List1
 };
 

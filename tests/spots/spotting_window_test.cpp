@@ -14,6 +14,7 @@
 #include "platform/SafeFile.h"
 #include "platform/SerialPort.h"
 #include "spots/PacketSpotfrm.h"
+#include "spots/SpotFeed.h"
 #include "spots/SpotStore.h"
 
 #include <QCheckBox>
@@ -91,7 +92,7 @@ protected:
     void ticksUntil(const std::function<bool()>& done)
     {
         pumpUntil([&] {
-            window().Timer1_Timer();
+            window().feed().tick();
             return done();
         });
     }
@@ -102,11 +103,11 @@ protected:
         for (const QString& piece : pieces) {
             tnc->send(piece.toLatin1());
             pumpFor(5);
-            window().Timer1_Timer();
+            window().feed().tick();
         }
         for (int i = 0; i < 20 && !(until && until()); ++i) {
             pumpFor(5);
-            window().Timer1_Timer();
+            window().feed().tick();
         }
     }
     // A key as the keyboard delivers it to a control.
@@ -143,11 +144,11 @@ TEST_F(SpottingWindowTest, FirstStartWithoutSettingsShowsDesignStateAndOpensNoth
         EXPECT_TRUE(b->isChecked()) << b->objectName().toStdString();
     EXPECT_TRUE(p.paneText().isEmpty());
     EXPECT_TRUE(p.Label4->isHidden());
-    EXPECT_FALSE(p.Timer1->isActive());
+    EXPECT_FALSE(p.feed().intakeRunning());
     p.show();
     QCoreApplication::processEvents();
     EXPECT_TRUE(p.isVisible());
-    EXPECT_EQ(p.StreamBuffer.buffer(), QStringLiteral("\n"));
+    EXPECT_EQ(p.feed().tncStream().buffer(), QStringLiteral("\n"));
 }
 
 TEST_F(SpottingWindowTest, EachSourceEnablesItsControlsHelpAndPrompt)
@@ -194,32 +195,32 @@ TEST_F(SpottingWindowTest, EachSourceEnablesItsControlsHelpAndPrompt)
                             p.optComm(4), p.optPowerDTR})
         EXPECT_TRUE(b->isChecked()) << b->objectName().toStdString();
     EXPECT_EQ(p.txtHex->text(), QStringLiteral("03"));
-    EXPECT_FALSE(p.comComm1->isOpen());
+    EXPECT_FALSE(p.feed().tncOpen());
 }
 
 TEST_F(SpottingWindowTest, ClosePortSourceChangesAndSerialClicks)
 {
     PacketSpotfrm& p = openTnc();
-    ASSERT_TRUE(p.comComm1->isOpen());
+    ASSERT_TRUE(p.feed().tncOpen());
     EXPECT_EQ(p.paneText(), kAttempt + kTncOpen);
     EXPECT_FALSE(p.Label4->isHidden());
-    EXPECT_TRUE(p.Timer1->isActive());
+    EXPECT_TRUE(p.feed().intakeRunning());
 
     // A serial option click closes the link once; Close Port when closed
     // does nothing.
     QTest::mouseClick(p.optBaud48, Qt::LeftButton);
-    EXPECT_FALSE(p.comComm1->isOpen());
+    EXPECT_FALSE(p.feed().tncOpen());
     EXPECT_TRUE(p.Label4->isHidden());
-    EXPECT_FALSE(p.Timer1->isActive());
+    EXPECT_FALSE(p.feed().intakeRunning());
     EXPECT_EQ(p.paneText(), kAttempt + kTncOpen + QStringLiteral("\r\n\r\n** Port Closed **"));
     p.Command2_Click();
     EXPECT_EQ(p.paneText(), kAttempt + kTncOpen + QStringLiteral("\r\n\r\n** Port Closed **"));
 
     // Selecting "None" while open closes, then shows the whole help text.
     p.Command1_Click();
-    ASSERT_TRUE(p.comComm1->isOpen());
+    ASSERT_TRUE(p.feed().tncOpen());
     select("None");
-    EXPECT_FALSE(p.comComm1->isOpen());
+    EXPECT_FALSE(p.feed().tncOpen());
     EXPECT_EQ(p.paneText(), spottingHelpText(QStringLiteral("None")));
     EXPECT_FALSE(p.fraPort->isEnabled());
 
@@ -238,14 +239,14 @@ TEST_F(SpottingWindowTest, ATncThatHangsUpShowsAsAClosedPort)
     deliver({kSpot});
     ASSERT_EQ(p.paneText(), kAttempt + kTncOpen + kSpot);
     tnc->hangUp();
-    EXPECT_TRUE(pumpUntil([&] { return !p.comComm1->isOpen(); }));
+    EXPECT_TRUE(pumpUntil([&] { return !p.feed().tncOpen(); }));
     EXPECT_TRUE(p.Label4->isHidden());
-    EXPECT_FALSE(p.Timer1->isActive());
+    EXPECT_FALSE(p.feed().intakeRunning());
     EXPECT_EQ(p.paneText(),
               kAttempt + kTncOpen + kSpot + QStringLiteral("\r\n\r\n** Port Closed **"));
     // Open Port tries again and reports the missing device.
     p.Command1_Click();
-    EXPECT_FALSE(p.comComm1->isOpen());
+    EXPECT_FALSE(p.feed().tncOpen());
     EXPECT_EQ(env.prompt().messageTexts().size(), 1u);
 }
 
@@ -272,22 +273,22 @@ TEST_F(SpottingWindowTest, DoneWritesPackSpotByteExactAndTheNextLoadRestoresAndO
     PacketSpotfrm& p = openTnc();
     QTest::mouseClick(p.cmdDone, Qt::LeftButton);
     EXPECT_FALSE(p.isVisible());
-    EXPECT_TRUE(p.comComm1->isOpen()); // the link keeps running
+    EXPECT_TRUE(p.feed().tncOpen()); // the link keeps running
     EXPECT_EQ(env.readWorkFile(QStringLiteral("PackSpot.txt")), packSpot("TNC", 1, 3));
 
     reload();
     PacketSpotfrm& q = window();
     EXPECT_EQ(q.sourceText(), QStringLiteral("TNC"));
-    EXPECT_TRUE(q.comComm1->isOpen());
-    EXPECT_EQ(q.comComm1->settings(), QStringLiteral("9600,N,8,1"));
-    EXPECT_EQ(q.comComm1->handshaking(), Handshaking::Rts);
+    EXPECT_TRUE(q.feed().tncOpen());
+    EXPECT_EQ(q.feed().tncPort().settings(), QStringLiteral("9600,N,8,1"));
+    EXPECT_EQ(q.feed().tncPort().handshaking(), Handshaking::Rts);
     EXPECT_EQ(q.paneText(), kAttempt + kTncOpen); // not the help text
     for (QRadioButton* b : {q.optComm(0), q.optBaud96, q.optParityNone, q.optData8, q.optStop1,
                             q.optPowerNone, q.Option3, q.OptBand})
         EXPECT_TRUE(b->isChecked()) << b->objectName().toStdString();
     EXPECT_TRUE(q.fraPort->isEnabled());
     EXPECT_EQ(q.LoadingSettings, 0);
-    EXPECT_EQ(q.StreamBuffer.buffer(), QStringLiteral("\n"));
+    EXPECT_EQ(q.feed().tncStream().buffer(), QStringLiteral("\n"));
 
     // Done with Telnet: the TNC members stay as collected; the next load
     // opens the Telnet link (its notice) and enables its controls.
@@ -336,7 +337,7 @@ TEST_F(SpottingWindowTest, SettingsFilesNeverCollectedShortOrOddStillLoadSafely)
         EXPECT_EQ(p.sourceText(), QLatin1String(c.listed));
         EXPECT_EQ(!p.Label4->isHidden(), c.opened);
         EXPECT_EQ(p.LoadingSettings, 0);
-        EXPECT_EQ(p.StreamBuffer.buffer(), QStringLiteral("\n"));
+        EXPECT_EQ(p.feed().tncStream().buffer(), QStringLiteral("\n"));
         EXPECT_EQ(p.optComm(0)->isChecked(), c.portOneChosen);
         // The list works afterwards.
         select("Telnet");
@@ -396,7 +397,7 @@ TEST_F(SpottingWindowTest, KeysSendTheCommandCharacterAndTheTypedLine)
     p.txtHex->setText(QStringLiteral("03"));
     tnc->clearRecord();
     press(p.txtSent, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
-    EXPECT_TRUE(p.comComm1->isOpen());
+    EXPECT_TRUE(p.feed().tncOpen());
     pumpUntil([&] { return !tnc->receivedBytes().isEmpty(); });
     EXPECT_EQ(tnc->receivedBytes(), QByteArray(1, 3));
 
@@ -522,8 +523,8 @@ TEST_F(SpottingWindowTest, PaneIsCutAt10001AndAStreamWithoutLineEndsStaysBounded
         tnc->send(flood.mid(i * 2000, 2000).toLatin1());
         pumpFor(5);
         for (int t = 0; t < 4; ++t)
-            p.Timer1_Timer();
-        EXPECT_LE(p.StreamBuffer.buffer().size(), SpotStream::MaxLine + 2);
+            p.feed().tick();
+        EXPECT_LE(p.feed().tncStream().buffer().size(), SpotStream::MaxLine + 2);
     }
     deliver({QStringLiteral("\n") + kSpot});
     EXPECT_EQ(SpotStore::instance().SpotCall[49], QStringLiteral("JA1ABC"));
@@ -537,8 +538,8 @@ TEST_F(SpottingWindowTest, AnOpenFailureBeepsReportsAndClosesWithoutReenteringTh
     float counter = -1;
     setModalShowHandlerForTesting([&](QWidget& w) {
         modals.push_back(w.objectName());
-        p.Timer1_Timer(); // a tick inside the modal wait does nothing
-        counter = p.LabelUpdateTimeCounter;
+        p.feed().tick(); // a tick inside the modal wait does nothing
+        counter = p.feed().labelUpdateTimeCounter();
     });
     p.Command1_Click();
     EXPECT_EQ(env.prompt().beeps(), 1);
@@ -553,7 +554,7 @@ TEST_F(SpottingWindowTest, AnOpenFailureBeepsReportsAndClosesWithoutReenteringTh
     EXPECT_EQ(p.paneText(), kAttempt + QStringLiteral("** Unable to open TNC Serial Port **\r\n\r\n"
                                                       "\r\n\r\n** Port Closed **"));
     EXPECT_TRUE(p.Label4->isHidden());
-    EXPECT_FALSE(p.Timer1->isActive());
+    EXPECT_FALSE(p.feed().intakeRunning());
 }
 
 // A TNC port the operator may not open: the message says why after its own
@@ -616,7 +617,7 @@ TEST_F(SpottingWindowTest, DoneInsideAFailingLoadReachesTheWindowBeingLoaded)
         EXPECT_EQ(donePresses, 1);
         EXPECT_FALSE(p.isVisible()); // Done hid it
         EXPECT_TRUE(p.Label4->isHidden());
-        EXPECT_FALSE(p.comComm1->isOpen());
+        EXPECT_FALSE(p.feed().tncOpen());
         for (PacketSpotfrm* stray : all) // only a failed run leaves any
             if (stray != &p)
                 delete stray;
@@ -630,10 +631,10 @@ TEST_F(SpottingWindowTest, TheTickRefreshesTheBandMapEvery361TicksWhileItIsShown
     select("Telnet");
     DefaultInstance<Form1>().lblDX->show();
     for (int i = 0; i < 360; ++i)
-        p.Timer1_Timer();
-    EXPECT_EQ(p.LabelUpdateTimeCounter, 360.0f);
-    p.Timer1_Timer();
-    EXPECT_EQ(p.LabelUpdateTimeCounter, 0.0f);
+        p.feed().tick();
+    EXPECT_EQ(p.feed().labelUpdateTimeCounter(), 360.0f);
+    p.feed().tick();
+    EXPECT_EQ(p.feed().labelUpdateTimeCounter(), 0.0f);
 }
 
 // ---------------------------------------------------------------------------
@@ -692,7 +693,7 @@ TEST_F(TelnetLinkTest, LoginSpotsInAnyChunkingAndTheTypedLine)
 {
     PacketSpotfrm& p = connectTo(cluster.port());
     EXPECT_EQ(p.paneText(), prefix(cluster.port()));
-    EXPECT_TRUE(p.Timer1->isActive());
+    EXPECT_TRUE(p.feed().intakeRunning());
     ASSERT_TRUE(pumpUntil([&] { return p.paneText().endsWith(QStringLiteral("call: ")); }));
 
     p.txtSent->setText(QStringLiteral("N0CALL"));
@@ -772,7 +773,7 @@ TEST_F(TelnetLinkTest, FailuresAreReportedOnceAndClose)
                                     + closed);
         EXPECT_EQ(SpotStore::instance().SpotCall[49], QStringLiteral("JA1ABC"));
         EXPECT_EQ(env.prompt().beeps(), 1);
-        EXPECT_FALSE(p.Timer1->isActive());
+        EXPECT_FALSE(p.feed().intakeRunning());
     }
     // Refused: nothing listens on the port.
     {
@@ -797,7 +798,7 @@ TEST_F(TelnetLinkTest, FailuresAreReportedOnceAndClose)
     }
     // Our own close reports nothing.
     PacketSpotfrm& p = connectTo(cluster.port());
-    ASSERT_TRUE(pumpUntil([&] { return p.Winsock1->state() == QAbstractSocket::ConnectedState; }));
+    ASSERT_TRUE(pumpUntil([&] { return p.feed().telnetConnected(); }));
     const int beeps = env.prompt().beeps();
     p.Command2_Click();
     pumpFor(50);
@@ -856,7 +857,7 @@ protected:
         PacketSpotfrm& p = window();
         select("AGW Packet Engine");
         p.Command1_Click();
-        EXPECT_TRUE(pumpUntil([&] { return p.Timer1->isActive(); }));
+        EXPECT_TRUE(pumpUntil([&] { return p.feed().intakeRunning(); }));
         // The registration and the monitoring request have reached the
         // engine, on a busy machine too, before a test counts what follows.
         EXPECT_TRUE(pumpUntil([&] { return engine.received().size() >= 2; }));
@@ -871,7 +872,7 @@ protected:
     {
         for (int i = 0; i < 10; ++i) {
             pumpFor(5);
-            window().Timer1_Timer();
+            window().feed().tick();
         }
     }
     std::vector<AgwFrame> sentAfter(size_t n) const
@@ -941,7 +942,7 @@ TEST_F(AgwLinkTest, ConnectSendDisconnectAndClose)
     // The engine reports the connection.
     frame('C', "NODE", "K9XYZ", "*** CONNECTED With Station NODE\r");
     settle();
-    EXPECT_EQ(p.ConnectedCall, QStringLiteral("NODE"));
+    EXPECT_EQ(p.feed().connectedCall(), QStringLiteral("NODE"));
     EXPECT_EQ(p.windowTitle(), QStringLiteral("DX Spotting Setup - Connected to NODE"));
     EXPECT_TRUE(p.paneText().endsWith(QStringLiteral("** Connected to NODE **")));
 
@@ -968,7 +969,7 @@ TEST_F(AgwLinkTest, ConnectSendDisconnectAndClose)
     const size_t beforeClose = engine.received().size();
     p.Command2_Click();
     EXPECT_EQ(p.windowTitle(), QStringLiteral("DX Spotting Setup"));
-    EXPECT_TRUE(p.ConnectedCall.isEmpty());
+    EXPECT_TRUE(p.feed().connectedCall().isEmpty());
     ASSERT_TRUE(pumpUntil([&] { return engine.received().size() >= beforeClose + 2; }));
     sent = sentAfter(beforeClose);
     EXPECT_EQ(sent[0].kind, 'd');
@@ -980,12 +981,12 @@ TEST_F(AgwLinkTest, DisconnectFrameAndWordWrap)
     PacketSpotfrm& p = registered();
     frame('C', "NODE", "K9XYZ", "*** CONNECTED With Station NODE\r");
     settle();
-    ASSERT_EQ(p.ConnectedCall, QStringLiteral("NODE"));
+    ASSERT_EQ(p.feed().connectedCall(), QStringLiteral("NODE"));
     const int beeps = env.prompt().beeps();
     frame('C', "OTHER", "K9XYZ", "*** CONNECTED With Station OTHER\r"); // ignored
     frame('d', "OTHER", "K9XYZ", "*** DISCONNECTED From Station OTHER\r"); // ignored
     settle();
-    EXPECT_EQ(p.ConnectedCall, QStringLiteral("NODE"));
+    EXPECT_EQ(p.feed().connectedCall(), QStringLiteral("NODE"));
 
     // A 71st character that is a blank sends the line without it.
     const size_t start = engine.received().size();
@@ -998,7 +999,7 @@ TEST_F(AgwLinkTest, DisconnectFrameAndWordWrap)
 
     frame('d', "NODE", "K9XYZ", "*** DISCONNECTED From Station NODE\r");
     settle();
-    EXPECT_TRUE(p.ConnectedCall.isEmpty());
+    EXPECT_TRUE(p.feed().connectedCall().isEmpty());
     EXPECT_EQ(p.windowTitle(), QStringLiteral("DX Spotting Setup"));
     EXPECT_TRUE(p.paneText().endsWith(QStringLiteral("\r\n** Disconnected from NODE **\r\n")));
     EXPECT_EQ(env.prompt().beeps(), beeps + 2);
@@ -1014,7 +1015,7 @@ TEST_F(AgwLinkTest, RefusalMissingCallAndALostEngineCloseTheLink)
     ASSERT_TRUE(pumpUntil([&] { return p.Label4->isHidden(); }));
     EXPECT_EQ(env.prompt().messageTitles(), QStringList{"Unable to connect to the AGW Packet Engine."});
     EXPECT_TRUE(p.paneText().endsWith(QStringLiteral("- Click Open from this program.\r\n\r\n")));
-    EXPECT_FALSE(p.Timer1->isActive());
+    EXPECT_FALSE(p.feed().intakeRunning());
     EXPECT_TRUE(p.isVisible());
 
     // A blank or over-long own call: nothing registered.
@@ -1024,22 +1025,22 @@ TEST_F(AgwLinkTest, RefusalMissingCallAndALostEngineCloseTheLink)
         p.Command1_Click();
         pumpFor(30);
         EXPECT_EQ(env.prompt().messageTitles(), QStringList{"Call Sign Required!"});
-        EXPECT_FALSE(p.Timer1->isActive());
+        EXPECT_FALSE(p.feed().intakeRunning());
     }
 
     // The engine goes away: Close Port.
     st.OwnCall = QStringLiteral("K9XYZ");
     engine.registration = FakeAgwEngine::Registration::Accept;
     p.Command1_Click();
-    ASSERT_TRUE(pumpUntil([&] { return p.Timer1->isActive(); }));
+    ASSERT_TRUE(pumpUntil([&] { return p.feed().intakeRunning(); }));
     engine.dropClient();
     ASSERT_TRUE(pumpUntil([&] { return p.Label4->isHidden(); }));
     EXPECT_TRUE(p.paneText().endsWith(QStringLiteral("** Port Closed **")));
-    EXPECT_FALSE(p.Timer1->isActive());
+    EXPECT_FALSE(p.feed().intakeRunning());
 
     // A header announcing an absurd length: Close Port.
     p.Command1_Click();
-    ASSERT_TRUE(pumpUntil([&] { return p.Timer1->isActive(); }));
+    ASSERT_TRUE(pumpUntil([&] { return p.feed().intakeRunning(); }));
     QByteArray header(36, '\0');
     header[4] = 'U';
     header[28] = '\xff';
@@ -1048,7 +1049,7 @@ TEST_F(AgwLinkTest, RefusalMissingCallAndALostEngineCloseTheLink)
     header[31] = '\x7f';
     engine.sendRaw(header);
     ASSERT_TRUE(pumpUntil([&] { return p.Label4->isHidden(); }));
-    EXPECT_FALSE(p.Timer1->isActive());
+    EXPECT_FALSE(p.feed().intakeRunning());
 
     // No engine at all: the same report as a refusal.
     env.prompt().clear();
@@ -1066,7 +1067,7 @@ TEST_F(AgwLinkTest, UnloadWhileConnectedDisconnectsAndUnregisters)
     PacketSpotfrm& p = registered();
     frame('C', "NODE", "K9XYZ", "*** CONNECTED With Station NODE\r");
     settle();
-    ASSERT_EQ(p.ConnectedCall, QStringLiteral("NODE"));
+    ASSERT_EQ(p.feed().connectedCall(), QStringLiteral("NODE"));
     const size_t start = engine.received().size();
     reload();
     ASSERT_TRUE(pumpUntil([&] { return engine.received().size() >= start + 2; }));
@@ -1199,7 +1200,7 @@ protected:
         select("AGW Packet Engine");
         const size_t before = engine.received().size();
         p.Command1_Click();
-        ASSERT_TRUE(pumpUntil([&] { return p.Timer1->isActive(); }));
+        ASSERT_TRUE(pumpUntil([&] { return p.feed().intakeRunning(); }));
         ASSERT_TRUE(pumpUntil([&] { return engine.received().size() >= before + 2; }));
     }
 };
@@ -1253,7 +1254,7 @@ TEST_F(AnyLinkTest, ControlCharactersOfASpotReachNoWindowNorTheLog)
         DefaultInstance<Form1>().PacketResize(); // the band map of the chosen source
         ASSERT_FALSE(w.lblDX->isHidden());
         ASSERT_TRUE(pumpUntil([&] {
-            p.Timer1_Timer();
+            p.feed().tick();
             return w.txtDX->topLevelItemCount() > rows;
         }));
         QApplication::processEvents(); // the band map draws after the event
@@ -1341,7 +1342,7 @@ TEST_F(AnyLinkTest, SpotColumnsStandWhereTheClusterWroteThem)
         DefaultInstance<Form1>().PacketResize(); // the band map of the chosen source
         ASSERT_FALSE(w.lblDX->isHidden());
         ASSERT_TRUE(pumpUntil([&] {
-            p.Timer1_Timer();
+            p.feed().tick();
             return w.txtDX->topLevelItemCount() >= rows + 5;
         }));
         QApplication::processEvents(); // the band map draws after the event
@@ -1488,7 +1489,7 @@ TEST_F(AnyLinkTest, SpotCallsMeetTheCallFieldsRuleOnEveryLinkAndFromEveryClick)
         const int rows = w.txtDX->topLevelItemCount();
         link.deliver(lines);
         ASSERT_TRUE(pumpUntil([&] {
-            p.Timer1_Timer();
+            p.feed().tick();
             return w.txtDX->topLevelItemCount() >= rows + int(std::size(calls));
         }));
         EXPECT_EQ(w.txtDX->topLevelItemCount(), rows + int(std::size(calls)));
@@ -1533,8 +1534,8 @@ TEST_F(AnyLinkTest, ALineNotTakenForASpotNeverMakesTheSpotARepeat)
         engine.sendFrame(FakeAgwEngine::frame('C', "NODE", "K9XYZ",
                                               "*** CONNECTED With Station NODE\r"));
         ASSERT_TRUE(pumpUntil([&] {
-            p.Timer1_Timer();
-            return p.ConnectedCall == QStringLiteral("NODE");
+            p.feed().tick();
+            return p.feed().connectedCall() == QStringLiteral("NODE");
         }));
         engine.sendFrame(FakeAgwEngine::frame('D', "NODE", "K9XYZ", lines));
     };
@@ -1561,12 +1562,12 @@ TEST_F(AnyLinkTest, ALineNotTakenForASpotNeverMakesTheSpotARepeat)
         const int rows = w.txtDX->topLevelItemCount();
         c.deliver(c.before + spot + spot + spot);
         EXPECT_TRUE(pumpUntil([&] {
-            p.Timer1_Timer();
+            p.feed().tick();
             return w.txtDX->topLevelItemCount() > rows;
         }));
         for (int i = 0; i < 10; ++i) {
             pumpFor(5);
-            p.Timer1_Timer();
+            p.feed().tick();
         }
         EXPECT_EQ(w.txtDX->topLevelItemCount(), rows + 1);
         EXPECT_EQ(SpotStore::instance().SpotCall[SpotStore::Newest], call);
@@ -1606,8 +1607,8 @@ TEST_F(AnyLinkTest, ANoticeAfterAnUnfinishedLineStartsOnALineOfItsOwn)
              engine.sendFrame(
                  FakeAgwEngine::frame('C', "NODE", "K9XYZ", "*** CONNECTED With Station NODE"));
              ASSERT_TRUE(pumpUntil([&] {
-                 p.Timer1_Timer();
-                 return p.ConnectedCall == QStringLiteral("NODE");
+                 p.feed().tick();
+                 return p.feed().connectedCall() == QStringLiteral("NODE");
              }));
          },
          QStringLiteral("*** CONNECTED With Station NODE\r\n** Connected to NODE **")},
@@ -1678,12 +1679,12 @@ TEST_F(AnyLinkTest, ALineThatMakesNoSpotNeverHidesTheSpotAfterIt)
         link.deliver(lines);
         DefaultInstance<Form1>().PacketResize();
         EXPECT_TRUE(pumpUntil([&] {
-            p.Timer1_Timer();
+            p.feed().tick();
             return w.txtDX->topLevelItemCount() >= rows + total;
         }));
         for (int i = 0; i < 10; ++i) {
             pumpFor(5);
-            p.Timer1_Timer();
+            p.feed().tick();
         }
         QApplication::processEvents(); // the band map draws after the event
         EXPECT_EQ(w.txtDX->topLevelItemCount(), rows + total);
