@@ -1,7 +1,6 @@
 #include "spots/SpotFeed.h"
 
 #include "platform/AgwEngine.h"
-#include "platform/SerialPort.h"
 #include "spots/AgwSpotLink.h"
 #include "spots/TncSpotLink.h"
 
@@ -143,11 +142,6 @@ bool SpotFeed::sendTncCommandCharacter(char c)
 const SpotStream& SpotFeed::tncStream() const
 {
     return tnc_->StreamBuffer;
-}
-
-const SerialPort& SpotFeed::tncPort() const
-{
-    return *tnc_->port();
 }
 
 // ---------------------------------------------------------------------------

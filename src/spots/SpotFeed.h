@@ -26,7 +26,6 @@ namespace zq {
 
 class AgwEngine;
 class AgwSpotLink;
-class SerialPort;
 class TncSpotLink;
 
 class SpotFeed : public QObject {
@@ -79,7 +78,6 @@ public:
     bool sendTncCommandCharacter(char c);
     // Received TNC text not yet split into lines.
     const SpotStream& tncStream() const;
-    const SerialPort& tncPort() const;
 
     // The Telnet link.  connectTelnet starts connecting in the background
     // and returns the connect notice's "host:port", or an empty text when

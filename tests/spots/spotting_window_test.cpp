@@ -28,6 +28,7 @@
 #include <QListWidget>
 #include <cctype>
 #include <functional>
+#include <termios.h>
 #include <vector>
 
 using namespace zq;
@@ -280,8 +281,12 @@ TEST_F(SpottingWindowTest, DoneWritesPackSpotByteExactAndTheNextLoadRestoresAndO
     PacketSpotfrm& q = window();
     EXPECT_EQ(q.sourceText(), QStringLiteral("TNC"));
     EXPECT_TRUE(q.feed().tncOpen());
-    EXPECT_EQ(q.feed().tncPort().settings(), QStringLiteral("9600,N,8,1"));
-    EXPECT_EQ(q.feed().tncPort().handshaking(), Handshaking::Rts);
+    // The line as the TNC sees it: 9600 baud, 8 data bits, no parity, one
+    // stop bit, RTS/CTS.
+    EXPECT_EQ(tnc->lineCFlags() & CBAUD, unsigned(B9600));
+    EXPECT_EQ(tnc->lineCFlags() & CSIZE, unsigned(CS8));
+    EXPECT_EQ(tnc->lineCFlags() & (PARENB | CSTOPB), 0u);
+    EXPECT_TRUE(tnc->lineCFlags() & CRTSCTS);
     EXPECT_EQ(q.paneText(), kAttempt + kTncOpen); // not the help text
     for (QRadioButton* b : {q.optComm(0), q.optBaud96, q.optParityNone, q.optData8, q.optStop1,
                             q.optPowerNone, q.Option3, q.OptBand})
