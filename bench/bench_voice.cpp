@@ -30,6 +30,7 @@
 #include "common/ModalShow.h"
 #include "common/WindowRegistry.h"
 #include "keying/BlindFrm.h"
+#include "keying/VoiceKeyer.h"
 #include "keying/CWFrm.h"
 #include "keying/KeyingState.h"
 #include "keying/PhoneFrm.h"
@@ -191,7 +192,7 @@ void runUntilPttDrops(PhoneFrm& phone, milliseconds bound)
     QTimer check;
     check.setInterval(1);
     QObject::connect(&check, &QTimer::timeout, [&] {
-        if (!phone.pttKeyed())
+        if (!VoiceKeyer::instance().pttKeyed())
             loop.quit();
     });
     check.start();
@@ -211,9 +212,9 @@ void BM_PttRelease(benchmark::State& state)
     std::vector<double> delays;
     for (auto _ : state) {
         int f1 = 112;
-        phone.FKeyPhone(f1);
+        VoiceKeyer::instance().FKeyPhone(f1);
         auto line = world.line(KeyingOwner::Ptt);
-        if (!line || phone.MMControl1->Mode() != WaveDevice::ModePlaying) {
+        if (!line || !VoiceKeyer::instance().isPlaying()) {
             state.SkipWithError("the message did not play with PTT keyed");
             break;
         }
@@ -405,9 +406,9 @@ void BM_PttReleaseRealSound(benchmark::State& state)
         monitor.reset();
         int f1 = 112;
         const auto pressed = steady_clock::now();
-        phone.FKeyPhone(f1);
+        VoiceKeyer::instance().FKeyPhone(f1);
         auto line = world.line(KeyingOwner::Ptt);
-        if (!line || phone.MMControl1->Mode() != WaveDevice::ModePlaying) {
+        if (!line || !VoiceKeyer::instance().isPlaying()) {
             state.SkipWithError("the message did not play with PTT keyed");
             break;
         }
