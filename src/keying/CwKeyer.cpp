@@ -324,6 +324,7 @@ void CwKeyer::endRepeat()
     ks.CwSendBuffer.clear();
     ks.CwRepeatActive = 0;
     tmrRepeat_->stop();
+    repeatLead_->stop(); // it would start nothing now; not pending either
 }
 
 void CwKeyer::echoBuffer()
