@@ -34,6 +34,7 @@
 #include "common/EntryBox.h"
 #include "common/WindowRegistry.h"
 #include "keying/CWFrm.h"
+#include "keying/CwKeyer.h"
 #include "keying/KeyingState.h"
 #include "keying/MorseCode.h"
 #include "keying/MorseKeyer.h"
@@ -285,14 +286,14 @@ void BM_F1Repeat(benchmark::State& state)
         {
             BusyLoad load(busy);
             int f1 = 112;
-            cw.FKeyCW(f1);
+            CwKeyer::instance().FKeyCW(f1);
             // Four more sendings: the event loop runs the repeat.
             QEventLoop wait;
             QTimer::singleShot(4 * 2240 + 500, &wait, &QEventLoop::quit);
             wait.exec();
         }
         KeyingState::instance().CwRepeatActive = 0;
-        cw.tmrRepeat->stop();
+        CwKeyer::instance().endRepeat();
         std::vector<double> periods;
         if (!lines.empty()) {
             const auto t = lines.back()->transitions();

@@ -2,7 +2,8 @@
 //
 // BM_PttRelease: a short wave file plays on a stand-in sound device (it
 // plays for the file's length by the steady clock) with PTT on a recording
-// key line; the event loop runs the voice keyer's 40 ms poll.  Reported:
+// key line, and tells its end as a sound output does; the event loop runs
+// until the voice keyer drops PTT on the device's end.  Reported:
 //   release_p50_ms, release_p99_ms, release_max_ms   from the file's end to
 //                                                   the PTT line's drop
 //
@@ -30,6 +31,7 @@
 #include "common/ModalShow.h"
 #include "common/WindowRegistry.h"
 #include "keying/BlindFrm.h"
+#include "keying/VoiceKeyer.h"
 #include "keying/CWFrm.h"
 #include "keying/KeyingState.h"
 #include "keying/PhoneFrm.h"
@@ -71,10 +73,20 @@ namespace {
 
 using zq::bench::percentile;
 
-// Plays for the file's length on the steady clock; records when it ended.
+// Plays for the file's length on the steady clock, records when it ended,
+// and tells the end from the event loop when that time comes.
 class TimedBackend final : public WaveBackend {
 public:
-    explicit TimedBackend(steady_clock::time_point* endedAt) : endedAt_(endedAt) {}
+    explicit TimedBackend(steady_clock::time_point* endedAt) : endedAt_(endedAt)
+    {
+        end_.setSingleShot(true);
+        end_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&end_, &QTimer::timeout, [this] {
+            playing_ = false;
+            if (ended)
+                ended();
+        });
+    }
     bool open(const QString& path, QString* reason) override
     {
         QFile f(path);
@@ -91,10 +103,12 @@ public:
         started_ = steady_clock::now();
         *endedAt_ = started_ + length_;
         playing_ = true;
+        // The end is told as a real output tells it, from the event loop.
+        end_.start(length_);
         return true;
     }
-    void stop() override { playing_ = false; }
-    void close() override { playing_ = false; }
+    void stop() override { halt(); }
+    void close() override { halt(); }
     bool isPlaying() override
     {
         if (playing_ && steady_clock::now() >= started_ + length_)
@@ -103,6 +117,12 @@ public:
     }
 
 private:
+    void halt()
+    {
+        playing_ = false;
+        end_.stop();
+    }
+    QTimer end_;
     steady_clock::time_point* endedAt_;
     steady_clock::time_point started_{};
     milliseconds length_{0};
@@ -191,7 +211,7 @@ void runUntilPttDrops(PhoneFrm& phone, milliseconds bound)
     QTimer check;
     check.setInterval(1);
     QObject::connect(&check, &QTimer::timeout, [&] {
-        if (!phone.pttKeyed())
+        if (!VoiceKeyer::instance().pttKeyed())
             loop.quit();
     });
     check.start();
@@ -211,13 +231,13 @@ void BM_PttRelease(benchmark::State& state)
     std::vector<double> delays;
     for (auto _ : state) {
         int f1 = 112;
-        phone.FKeyPhone(f1);
+        VoiceKeyer::instance().FKeyPhone(f1);
         auto line = world.line(KeyingOwner::Ptt);
-        if (!line || phone.MMControl1->Mode() != WaveDevice::ModePlaying) {
+        if (!line || !VoiceKeyer::instance().isPlaying()) {
             state.SkipWithError("the message did not play with PTT keyed");
             break;
         }
-        // The event loop runs until the poll has dropped the line.
+        // The event loop runs until the device's end has dropped the line.
         runUntilPttDrops(phone, milliseconds(fileMs + 5000));
         const auto t = line->transitions();
         if (t.empty() || t.back().down) {
@@ -405,9 +425,9 @@ void BM_PttReleaseRealSound(benchmark::State& state)
         monitor.reset();
         int f1 = 112;
         const auto pressed = steady_clock::now();
-        phone.FKeyPhone(f1);
+        VoiceKeyer::instance().FKeyPhone(f1);
         auto line = world.line(KeyingOwner::Ptt);
-        if (!line || phone.MMControl1->Mode() != WaveDevice::ModePlaying) {
+        if (!line || !VoiceKeyer::instance().isPlaying()) {
             state.SkipWithError("the message did not play with PTT keyed");
             break;
         }

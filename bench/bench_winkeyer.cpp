@@ -15,6 +15,7 @@
 #include "platform/Folders.h"
 #include "common/WindowRegistry.h"
 #include "keying/CWFrm.h"
+#include "keying/CwKeyer.h"
 #include "keying/KeyingState.h"
 #include "keying/frmWinKey.h"
 #include "logstore/StationSettings.h"
@@ -97,7 +98,7 @@ struct KeyerFixture : zq::bench::BenchWorld {
     void reset()
     {
         winKey->cmdStop_Click();
-        FakeWinKeyer::waitUntil([&] { return !winKey->transmitting(); });
+        FakeWinKeyer::waitUntil([&] { return !CwKeyer::instance().winKeyerTransmitting(); });
         keyer.waitForBytes(1); // the clear-buffer command
         keyer.clearReceived();
     }
@@ -162,7 +163,7 @@ void BM_HandOver200Characters(benchmark::State& state)
             busy = std::max(busy, cpuNow - lastCpu);
             last = now;
             lastCpu = cpuNow;
-            if (!fx.winKey->transmitting())
+            if (!CwKeyer::instance().winKeyerTransmitting())
                 loop.quit();
         });
         probe.start();

@@ -6,11 +6,10 @@
 #include "common/OperatorChoice.h"
 #include "common/TwipsLayout.h"
 #include "keying/PhoneFrm.h"
+#include "keying/VoiceKeyer.h"
 #include "logstore/PrefFile.h"
 #include "logstore/StationSettings.h"
 #include "platform/WaveDevice.h"
-
-#include "platform/EventHold.h"
 
 #include <QDir>
 #include <QGroupBox>
@@ -66,8 +65,6 @@ BlindFrm::BlindFrm()
     Command1 = makeNamedButton(this, QStringLiteral("Command1"), QStringLiteral("Done"), 2400, 3660,
                                1200);
 
-    MMControl1 = new WaveDevice(this);
-    MMControl1->setObjectName(QStringLiteral("MMControl1"));
 
     onOperatorChoice(Option1, this, [this] { Option1_Click(); });
     onOperatorChoice(Option2, this, [this] { Option2_Click(); });
@@ -96,23 +93,18 @@ void BlindFrm::Form_Load()
 
 void BlindFrm::BlindKeyPhone(const QString& Name)
 {
-    MMControl1->Command(QStringLiteral("Close"));
-    MMControl1->FileName = Folders::workingFile(Name + QStringLiteral(".wav"));
-    if (MMControl1->FileName.trimmed().isEmpty())
-        return;
-    MMControl1->Command(QStringLiteral("Open"));
-    MMControl1->Command(QStringLiteral("Play"));
+    VoiceKeyer::instance().playPrompt(Folders::workingFile(Name + QStringLiteral(".wav")));
 }
 
 void BlindFrm::waitForPromptEnd()
 {
-    if (MMControl1->Mode() != WaveDevice::ModePlaying)
+    VoiceKeyer& voice = VoiceKeyer::instance();
+    if (!voice.promptPlaying())
         return;
     // The program holds until the device says the prompt has been heard:
     // keys typed meanwhile take effect afterwards, in order, and the
     // program's timers (a CW repeat, a spot tick) wait; the sound plays on.
-    EventHold::waitFor(MMControl1, &WaveDevice::playbackEnded,
-                       promptWaitLimit(MMControl1->fileLength()));
+    voice.waitForPromptEnd(promptWaitLimit(voice.promptLength()));
 }
 
 void BlindFrm::Option1_Click()
@@ -142,7 +134,7 @@ void BlindFrm::Command1_Click()
 
 void BlindFrm::onUnload()
 {
-    MMControl1->Command(QStringLiteral("Close"));
+    VoiceKeyer::instance().closePrompt();
 }
 
 } // namespace zq

@@ -1,7 +1,8 @@
 #pragma once
 // Voice navigation: spoken prompts for the entry fields, played from wave
-// files in the working folder through the window's own wave device, and
-// the window "Voice Navigation Settings" where the level is chosen.
+// files in the working folder through the voice keyer's prompt device
+// (VoiceKeyer), and the window "Voice Navigation Settings" where the level
+// is chosen.
 
 #include "common/WindowRegistry.h"
 
@@ -14,8 +15,6 @@ class QPushButton;
 class QRadioButton;
 
 namespace zq {
-
-class WaveDevice;
 
 // The longest wait for a prompt's end: the bound of its playback (its length
 // plus the device's PlaybackMargin) and a little more, never more than
@@ -44,7 +43,6 @@ public:
     QRadioButton* Option3 = nullptr; // All Data Fields
     QPushButton* Command1 = nullptr; // Done
     QLabel* Label7 = nullptr;        // the working folder
-    WaveDevice* MMControl1 = nullptr;
 
     void Option1_Click();
     void Option2_Click();

@@ -1,28 +1,22 @@
 #include "keying/CWFrm.h"
 
+#include "keying/CwKeyer.h"
+
 #include "common/DoneOnly.h"
 #include "common/EntryBox.h"
-#include "common/Form1.h"
-#include "common/LogWindowLink.h"
 #include "platform/Folders.h"
 #include "common/ModalShow.h"
 #include "common/NamedControls.h"
 #include "common/OperatorChoice.h"
 #include "common/TwipsLayout.h"
 #include "common/WindowFit.h"
-#include "keying/CntyAbbCW.h"
 #include "keying/KeyingState.h"
 #include "keying/MorseCode.h"
 #include "keying/frmCodePractice.h"
 #include "keying/frmWinKey.h"
 #include "logstore/CountyTable.h"
-#include "logstore/StationSettings.h"
-#include "platform/EventHold.h"
-#include "platform/KeyingPorts.h"
-#include "platform/PortAccess.h"
 #include "platform/Prompt.h"
 #include "platform/QuotedText.h"
-#include "platform/WinKeyer.h"
 #include "platform/SafeFile.h"
 #include "platform/SettingsStore.h"
 
@@ -34,29 +28,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
-
-#include <chrono>
-#include <cmath>
 
 namespace zq {
 
 namespace {
-
-ActiveLogWindow* activeLogWindow()
-{
-    return Form1::loadedLogWindow(StationSettings::instance().OutOfStateFlag == 1);
-}
-
-// Logs the active window's contact when its call box is not empty; while the
-// program holds for a spoken prompt, right after it.
-void logActiveContact()
-{
-    EventHold::runAfter([] {
-        if (ActiveLogWindow* w = activeLogWindow())
-            w->logKeyedContact();
-    });
-}
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, double left,
                         double top, double width, double height = 360)
@@ -82,10 +57,6 @@ void portKeyFilter(int& keyAscii)
     if (keyAscii != 8 && (keyAscii < 48 || keyAscii > 58))
         keyAscii = 0;
 }
-
-const QString kInvalidPortText = QStringLiteral(
-    "The port you have selected for CW keying is invalid.  Please select another or enter 0 "
-    "for none.");
 
 } // namespace
 
@@ -224,21 +195,25 @@ CWFrm::CWFrm()
                              1100, 255);
     Label23->setVisible(false);
 
-    tmrRepeat = new QTimer(this);
-    tmrRepeat->setObjectName(QStringLiteral("tmrRepeat"));
-    tmrRepeat->setInterval(0);
-    // A coarse timer may fire 5 % early or late: seconds off the delay.
-    tmrRepeat->setTimerType(Qt::PreciseTimer);
-    connect(tmrRepeat, &QTimer::timeout, this, [this] { tmrRepeat_Timer(); });
-    repeatLead_ = new QTimer(this);
-    repeatLead_->setSingleShot(true);
-    repeatLead_->setTimerType(Qt::PreciseTimer);
-    connect(repeatLead_, &QTimer::timeout, this, [this] { startRepeat(0); });
-
-    keyer = new MorseKeyer(KeyingState::instance().CwSendBuffer, this);
-    keyer->needLine = [this](const MorseSettings& s) { return lineForKeying(s); };
-    keyer->exclamation = [] { logActiveContact(); };
-    keyer->characterDone = [this] { echoBuffer(); };
+    // The keyer starts from what the controls show.
+    CwKeyer& keyer = CwKeyer::instance();
+    for (int i : messageBoxes) {
+        keyer.setMessage(i, Text[i]->text());
+        connect(Text[i], &QLineEdit::textChanged, this,
+                [i](const QString& t) { CwKeyer::instance().setMessage(i, t); });
+    }
+    keyer.setRepeatDelay(txtCWLoop->text());
+    connect(txtCWLoop, &QLineEdit::textChanged, this,
+            [](const QString& t) { CwKeyer::instance().setRepeatDelay(t); });
+    keyer.setEcho(Check1->isChecked());
+    connect(Check1, &QCheckBox::toggled, this, [](bool on) { CwKeyer::instance().setEcho(on); });
+    keyer.setRepeatIntervalMs(0);
+    keyer.showSetup = [this] {
+        if (!isVisible())
+            showModal(*this);
+    };
+    connect(&keyer, &CwKeyer::speedChanged, this, [this](const QString& t) { Text[11]->setText(t); });
+    pushSettings();
 
     // Handlers.
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
@@ -336,9 +311,7 @@ void CWFrm::Form_Load()
 
 void CWFrm::onUnload()
 {
-    tmrRepeat->stop();
-    keyer->abort();
-    KeyingPorts::instance().release(KeyingOwner::CwKeyLine);
+    CwKeyer::instance().close();
 }
 
 // ---------------------------------------------------------------------------
@@ -372,7 +345,7 @@ void CWFrm::applySettings(const CwSettingsRead& read)
     if (n >= cwline::txtCWLoop)
         txtCWLoop->setText(s.txtCWLoop);
     if (read.complete)
-        tmrRepeat->setInterval(s.repeatIntervalMs);
+        CwKeyer::instance().setRepeatIntervalMs(s.repeatIntervalMs);
 }
 
 CwSettings CWFrm::currentSettings() const
@@ -384,7 +357,7 @@ CwSettings CWFrm::currentSettings() const
     s.CwKeyingMethod = KeyingState::instance().CwKeyingMethod;
     s.Check1 = Check1->isChecked() ? 1 : 0;
     s.txtCWLoop = txtCWLoop->text();
-    s.repeatIntervalMs = tmrRepeat->interval();
+    s.repeatIntervalMs = CwKeyer::instance().repeatIntervalMs();
     return s;
 }
 
@@ -437,7 +410,7 @@ void CWFrm::Command4_Click()
     Label23->setVisible(true);
     QCoreApplication::processEvents();
     int f9 = 120;
-    FKeyCW(f9);
+    CwKeyer::instance().FKeyCW(f9);
     if (!self)
         return;
     Label23->setVisible(false);
@@ -467,8 +440,7 @@ void CWFrm::Command7_Click()
 
 void CWFrm::setKeyingMethod(uint8_t method)
 {
-    KeyingState::instance().CwKeyingMethod = method;
-    pushSettings();
+    CwKeyer::instance().setKeyingMethod(method);
 }
 
 void CWFrm::Option1_Click()
@@ -494,21 +466,13 @@ void CWFrm::Option4_Click()
 void CWFrm::Option5_Click()
 {
     cmdConfWinkey->setVisible(true);
-    winKeyer();
+    DefaultInstance<frmWinKey>();
     setKeyingMethod(5);
-}
-
-frmWinKey& CWFrm::winKeyer()
-{
-    frmWinKey& wk = DefaultInstance<frmWinKey>();
-    connect(&wk, &frmWinKey::transmitEnded, this, &CWFrm::winKeyerTransmitEnded,
-            Qt::UniqueConnection);
-    return wk;
 }
 
 void CWFrm::cmdConfWinkey_Click()
 {
-    showModal(winKeyer());
+    showModal(DefaultInstance<frmWinKey>());
     Command1->setFocus();
 }
 
@@ -565,245 +529,53 @@ void CWFrm::cmdLoopSlower_Click()
 
 void CWFrm::pushSettings()
 {
-    MorseSettings s;
-    s.method = KeyingState::instance().CwKeyingMethod;
-    s.wpm = boxNumber(Text[11]->text());
-    s.space = boxNumber(txtSpace->text());
+    CwLineSettings s;
+    s.serialPort = Text[10]->text();
+    s.parallelAddress = Text[14]->text();
+    s.wpm = Text[11]->text();
+    s.space = txtSpace->text();
     s.timing = optTimer->isChecked()   ? CwTiming::Timer
                : OptSleep->isChecked() ? CwTiming::Sleep
                : optLoop->isChecked()  ? CwTiming::Loop
                                        : CwTiming::None;
     s.loopsPer60ms = LoopsPer60ms;
-    s.port = s.lineKind() == KeyLinePort::Kind::Parallel ? Text[14]->text() : Text[10]->text();
-    keyer->setSettings(s);
+    CwKeyer::instance().setLineSettings(s);
 }
 
 // ---------------------------------------------------------------------------
-// The key line
-
-void CWFrm::reportInvalidPort(const QString& permission)
-{
-    prompt().beep();
-    prompt().message(withPortPermission(kInvalidPortText, permission),
-                     QStringLiteral("Invalid port."), MsgButtons::Ok);
-    if (!isVisible())
-        showModal(*this);
-}
+// The key line and the speed
 
 bool CWFrm::CWSetup()
 {
-    KeyingPorts& ports = KeyingPorts::instance();
-    ports.release(KeyingOwner::CwKeyLine);
-    const auto n = boxNumber(Text[10]->text());
-    if (n && *n <= 0)
-        return true; // no port wanted
-    bool opened = false;
-    QString permission;
-    if (n && *n < 1e6) {
-        const int port = static_cast<int>(roundHalfEven(*n));
-        opened = ports.claimLine(KeyingOwner::CwKeyLine, KeyLinePort::serial(port), nullptr,
-                                 &permission)
-                 != nullptr;
-    }
-    if (!opened)
-        reportInvalidPort(permission);
-    return opened;
-}
-
-MorseKeyer::LineAnswer CWFrm::lineForKeying(const MorseSettings& s)
-{
-    KeyingPorts& ports = KeyingPorts::instance();
-    const KeyLinePort::Kind kind = s.lineKind();
-    auto held = [&]() -> std::shared_ptr<KeyLine> {
-        auto l = ports.line(KeyingOwner::CwKeyLine);
-        if (l && l->port().kind == kind
-            && (kind != KeyLinePort::Kind::Parallel
-                || l->port().parallelAddress == Text[14]->text()))
-            return l;
-        return nullptr;
-    };
-    if (auto l = held())
-        return {l, false};
-    if (invalidPortReported_)
-        return {nullptr, true};
-
-    if (kind == KeyLinePort::Kind::Serial) {
-        const auto n = boxNumber(Text[10]->text());
-        if (n && *n <= 0) {
-            ports.release(KeyingOwner::CwKeyLine);
-            return {nullptr, false}; // port "0": timed, no line
-        }
-        invalidPortReported_ = !CWSetup();
-    } else {
-        QString permission;
-        const auto line = ports.claimLine(KeyingOwner::CwKeyLine,
-                                          KeyLinePort::parallel(Text[14]->text()), nullptr,
-                                          &permission);
-        if (!line) {
-            invalidPortReported_ = true;
-            reportInvalidPort(permission);
-        }
-    }
-    // The operator may have put the port right while the window was shown.
-    if (auto l = held())
-        return {l, false};
-    return {nullptr, true};
-}
-
-// ---------------------------------------------------------------------------
-// Message keys and the send buffer
-
-void CWFrm::FKeyCW(int& KeyCode)
-{
-    KeyingState& ks = KeyingState::instance();
-    ks.CwSendBuffer.clear();
-    // The repeat of the sending this one replaces waits for this one's end.
-    repeatLead_->stop();
-    if (ks.CwKeyingMethod != 0) {
-        QString message;
-        if (KeyCode >= 112 && KeyCode <= 120)
-            message = Text[static_cast<size_t>(KeyCode - 111)]->text();
-        else if (KeyCode == 124)
-            message = Text[12]->text();
-        else if (KeyCode == 122)
-            message = Text[13]->text();
-        if (KeyCode == 112) {
-            const auto delay = boxNumber(txtCWLoop->text());
-            if (!delay)
-                return; // a failure: nothing sent, no events run
-            if (*delay > 0) {
-                ks.CwRepeatActive = 1;
-                if (tmrRepeat->interval() <= 0)
-                    tmrRepeat->setInterval(repeatDelayMs(static_cast<int>(std::min(*delay, 1e9))));
-            }
-        }
-        if (!message.isEmpty()) {
-            ks.CwSendBuffer = ExpandCwMacros(message, ks);
-            QPointer<CWFrm> self(this);
-            LoopThroughCWBuffer();
-            if (!self)
-                return;
-        }
-    }
-    QCoreApplication::processEvents();
-}
-
-void CWFrm::tmrRepeat_Timer()
-{
-    tmrRepeat->stop();
-    int f1 = 112;
-    FKeyCW(f1);
+    return CwKeyer::instance().CWSetup();
 }
 
 void CWFrm::UpDown1_UpClick()
 {
-    if (const auto t = steppedNumber(Text[11]->text(), 1))
-        Text[11]->setText(*t);
+    CwKeyer::instance().speedUp(); // the box follows (speedChanged)
 }
 
 void CWFrm::UpDown1_DownClick()
 {
-    if (const auto t = steppedNumber(Text[11]->text(), -1))
-        Text[11]->setText(*t);
+    CwKeyer::instance().speedDown();
 }
 
 void CWFrm::Text11_Change()
 {
-    pushSettings();
-    const KeyingState& ks = KeyingState::instance();
-    const auto n = boxNumber(Text[11]->text());
-    if (n && *n > 4 && *n < 100 && ks.WinKeyerOpen != 0 && ks.CwKeyingMethod == 5)
-        wk_wpm(static_cast<uint8_t>(roundHalfEven(*n)));
+    CwKeyer::instance().setSpeed(Text[11]->text());
 }
 
 void CWFrm::txtCWLoop_LostFocus()
 {
     const auto n = boxNumber(txtCWLoop->text());
     if (n && *n >= 0 && *n < 60) {
-        tmrRepeat->setInterval(static_cast<int>(roundHalfEven(*n * 1000)));
+        CwKeyer::instance().setRepeatIntervalMs(static_cast<int>(roundHalfEven(*n * 1000)));
         return;
     }
     txtCWLoop->setText(QStringLiteral("0"));
-    tmrRepeat->setInterval(0);
+    CwKeyer::instance().setRepeatIntervalMs(0);
     if (!n)
         prompt().beep();
-}
-
-void CWFrm::echoBuffer()
-{
-    if (!Check1->isChecked())
-        return;
-    if (ActiveLogWindow* w = activeLogWindow())
-        w->showRowMessage(KeyingState::instance().CwSendBuffer.text(), Heard::Never);
-}
-
-void CWFrm::startRepeat(double leadMs)
-{
-    if (KeyingState::instance().CwRepeatActive != 1 || tmrRepeat->interval() <= 0)
-        return;
-    const int lead = static_cast<int>(std::lround(leadMs));
-    if (lead > 0)
-        repeatLead_->start(lead);
-    else
-        tmrRepeat->start();
-}
-
-void CWFrm::winKeyerTransmitEnded(bool failed)
-{
-    // The delay runs from the hand-over of the message's last character.
-    // A keyer that could not be reached is not tried again by the repeat.
-    if (!repeatAfterHandOver_)
-        return;
-    repeatAfterHandOver_ = false;
-    if (!failed)
-        startRepeat(0);
-}
-
-bool CWFrm::LastSendFailed() const
-{
-    if (KeyingState::instance().CwKeyingMethod == 5) {
-        const frmWinKey* wk = WindowRegistry::existing<frmWinKey>();
-        return wk && wk->lastTransmitFailed();
-    }
-    return sendFailed_;
-}
-
-void CWFrm::LoopThroughCWBuffer()
-{
-    KeyingState& ks = KeyingState::instance();
-    if (ks.CwKeyingMethod == 5) {
-        if (ks.CwSendBuffer.text().contains(u'!'))
-            logActiveContact();
-        // The keyer is fed from the event loop; the repeat's delay starts
-        // once it has taken the whole text (transmitEnded).
-        if (ks.CwRepeatActive == 1)
-            repeatAfterHandOver_ = true;
-        winKeyer().WKTransmit();
-        return;
-    }
-    QPointer<CWFrm> self(this);
-    if (!keyer->draining())
-        invalidPortReported_ = false;
-    ks.CwSendingBusy = 1;
-    pushSettings();
-    keyer->drain();
-    if (!self) {
-        ks.CwSendingBusy = 0;
-        return;
-    }
-    sendFailed_ = invalidPortReported_;
-    // The drain is over with its last change of the key line; the key-up
-    // that ends the message is still running.  A port that could not be
-    // opened is not tried again by the repeat.
-    if (!sendFailed_)
-        startRepeat(keyer->msUntilScheduleEnd());
-    ks.CwSendingBusy = 0;
-    if (Check1->isChecked()) {
-        if (ActiveLogWindow* w = activeLogWindow())
-            w->showRowMessage(ks.KeyboardCwMode == 1
-                                  ? QStringLiteral("Keyboard CW Mode is on.  Press F12 to exit.")
-                                  : QString());
-    }
 }
 
 } // namespace zq

@@ -1,5 +1,7 @@
 #include "keying/PhoneFrm.h"
 
+#include "keying/VoiceKeyer.h"
+
 #include "common/DoneOnly.h"
 #include "common/EntryBox.h"
 #include "platform/Folders.h"
@@ -11,28 +13,19 @@
 #include "keying/KeyingState.h"
 #include "keying/MorseCode.h"
 #include "platform/ComPorts.h"
-#include "platform/KeyingPorts.h"
-#include "platform/PortAccess.h"
 #include "platform/Prompt.h"
 #include "platform/QuotedText.h"
 #include "platform/SafeFile.h"
-#include "platform/WaveDevice.h"
 
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
-#include <cmath>
 
 namespace zq {
 
 namespace {
-
-const QString kInvalidPttPort = QStringLiteral(
-    "The port you have selected for Phone keying is invalid.  Please select another or enter 0 "
-    "for none.");
 
 QLabel* wrappedLabel(QWidget* parent, const QString& name, const QString& text, double left,
                      double top, double width, double height)
@@ -138,24 +131,19 @@ PhoneFrm::PhoneFrm()
     Command1 = makeNamedButton(this, QStringLiteral("Command1"), QStringLiteral("Done"), 7500, 5760,
                                1100);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(40);
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
-    tmrRepeat = new QTimer(this);
-    tmrRepeat->setObjectName(QStringLiteral("tmrRepeat"));
-    tmrRepeat->setInterval(0);
-    connect(tmrRepeat, &QTimer::timeout, this, [this] { tmrRepeat_Timer(); });
-
-    MMControl1 = new WaveDevice(this);
-    MMControl1->setObjectName(QStringLiteral("MMControl1"));
-    // The device's end releases PTT at once, without waiting for the next
-    // poll.  Queued: a Close that a new message's key sends ends the last
-    // playback, and by then the new one plays, so PTT stays keyed.
-    connect(MMControl1, &WaveDevice::playbackEnded, this, [this] {
-        if (Timer1->isActive())
-            Timer1_Timer();
-    }, Qt::QueuedConnection);
+    // The keyer starts from what the controls show, and follows them.
+    for (int i = 1; i <= 11; ++i)
+        connect(Text[i], &QLineEdit::textChanged, this, [this] { pushSettings(); });
+    connect(txtPHLoop, &QLineEdit::textChanged, this, [this] { pushSettings(); });
+    for (QRadioButton* o : {Option1, Option2, Option3})
+        connect(o, &QRadioButton::toggled, this, [this] { pushSettings(); });
+    VoiceKeyer& keyer = VoiceKeyer::instance();
+    keyer.setRepeatIntervalMs(0);
+    keyer.showSetup = [this] {
+        if (!isVisible())
+            showModal(*this);
+    };
+    pushSettings();
 
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
@@ -193,145 +181,27 @@ void PhoneFrm::Form_Load()
 
 void PhoneFrm::onUnload()
 {
-    Timer1->stop();
-    tmrRepeat->stop();
-    releasePtt();
-    KeyingPorts::instance().release(KeyingOwner::Ptt);
-    KeyingPorts::instance().release(KeyingOwner::PttParallel);
-    MMControl1->Command(QStringLiteral("Close"));
+    VoiceKeyer::instance().close();
 }
 
-// ---------------------------------------------------------------------------
-// Playing a message
-
-void PhoneFrm::releasePtt()
+void PhoneFrm::pushSettings()
 {
-    // The lines raised at keying, whatever the settings say now; a line
-    // another keyer took meanwhile was dropped when it was closed.
-    std::vector<Raised> raised;
-    raised.swap(raised_);
-    for (const Raised& r : raised)
-        r.line->up(r.signal);
-}
-
-void PhoneFrm::remember(const std::shared_ptr<KeyLine>& line, KeySignal s)
-{
-    for (const Raised& r : raised_)
-        if (r.line == line && r.signal == s)
-            return;
-    raised_.push_back({line, s});
-}
-
-void PhoneFrm::FKeyPhone(int& KeyCode)
-{
-    if (KeyCode < 112 || KeyCode > 120)
-        return;
-    MMControl1->Command(QStringLiteral("Close"));
-    const EntryBox* box = Text[static_cast<size_t>(KeyCode - 111)];
-    if (KeyCode == 112) {
-        const auto pause = phoneBoxNumber(txtPHLoop->text());
-        if (!pause)
-            return; // a failure: F1 plays nothing
-        if (*pause > 0)
-            KeyingState::instance().PhoneRepeatActive = 1;
-    }
-    MMControl1->FileName = box->text();
-    if (MMControl1->FileName.trimmed().isEmpty())
-        return; // a running poll releases PTT
-
-    const auto port = phoneBoxNumber(Text[10]->text());
-    if (!port)
-        return; // a failure: no key plays
-    KeyingPorts& ports = KeyingPorts::instance();
-    auto keyFailed = [this] {
-        // Nothing may stay keyed: drop what was raised, and let the poll run.
-        releasePtt();
-        Timer1->start();
-    };
-    if (*port > 0) {
-        if (!ports.line(KeyingOwner::Ptt))
-            PhoneSetup();
-        if (auto line = ports.line(KeyingOwner::Ptt)) {
-            const KeySignal s = Option2->isChecked() ? KeySignal::Dtr : KeySignal::Rts;
-            if (!line->down(s)) {
-                keyFailed();
-                return;
-            }
-            remember(line, s);
-        }
-    }
-    if (Option3->isChecked()) {
-        const QString address = Text[11]->text().trimmed();
-        if (!parsePortAddress(address)) {
-            keyFailed();
-            return;
-        }
-        auto line = ports.line(KeyingOwner::PttParallel);
-        if (!line || line->port().parallelAddress != address)
-            line = ports.claimLine(KeyingOwner::PttParallel, KeyLinePort::parallel(address));
-        if (!line || !line->down(KeySignal::Rts)) {
-            keyFailed();
-            return;
-        }
-        remember(line, KeySignal::Rts);
-    }
-    MMControl1->Command(QStringLiteral("Open"));
-    MMControl1->Command(QStringLiteral("Play"));
-    Timer1->start();
-}
-
-void PhoneFrm::Timer1_Timer()
-{
-    if (MMControl1->Mode() == WaveDevice::ModePlaying)
-        return;
-    Timer1->stop();
-    releasePtt();
-    if (KeyingState::instance().PhoneRepeatActive == 1 && tmrRepeat->interval() > 0)
-        tmrRepeat->start();
-    // A machine without sound output: said once a run, with PTT released.
-    if (WaveDevice::takeNoOutputNotice())
-        prompt().message(WaveDevice::noOutputReason(), QStringLiteral("No sound output."),
-                         MsgButtons::Ok);
-}
-
-void PhoneFrm::tmrRepeat_Timer()
-{
-    tmrRepeat->stop();
-    int f1 = 112;
-    FKeyPhone(f1);
+    VoiceSettings s;
+    for (int i = 1; i <= 9; ++i)
+        s.files[static_cast<size_t>(i)] = Text[i]->text();
+    s.pttPort = Text[10]->text();
+    s.pttLine = Option2->isChecked() ? 1 : Option3->isChecked() ? 2 : 0;
+    s.parallelAddress = Text[11]->text();
+    s.repeatPause = txtPHLoop->text();
+    VoiceKeyer::instance().setSettings(s);
 }
 
 // ---------------------------------------------------------------------------
 // The PTT port
 
-void PhoneFrm::reportInvalidPort(const QString& permission)
-{
-    prompt().beep();
-    prompt().message(withPortPermission(kInvalidPttPort, permission),
-                     QStringLiteral("Invalid port."), MsgButtons::Ok);
-    if (!isVisible())
-        showModal(*this);
-}
-
 void PhoneFrm::PhoneSetup()
 {
-    const auto n = phoneBoxNumber(Text[10]->text());
-    if (n && *n <= 0)
-        return; // no port wanted; an open PTT port stays open
-    // Claiming closes a serial CW key line and the WinKeyer, whatever their
-    // port, and this window's own serial port; a parallel line stays.
-    bool opened = false;
-    QString permission;
-    if (n && *n < 1e6) {
-        const int port = static_cast<int>(roundHalfEven(*n));
-        opened = KeyingPorts::instance().claimLine(KeyingOwner::Ptt, KeyLinePort::serial(port),
-                                                   nullptr, &permission)
-            != nullptr;
-    }
-    if (!opened) {
-        KeyingPorts::instance().release(KeyingOwner::Ptt);
-        reportInvalidPort(permission);
-    }
+    VoiceKeyer::instance().PhoneSetup();
 }
 
 void PhoneFrm::Text10_LostFocus()
@@ -345,11 +215,11 @@ void PhoneFrm::txtPHLoop_LostFocus()
 {
     const auto n = phoneBoxNumber(txtPHLoop->text());
     if (n && *n >= 0 && *n < 60) {
-        tmrRepeat->setInterval(static_cast<int>(roundHalfEven(*n * 1000)));
+        VoiceKeyer::instance().setRepeatIntervalMs(static_cast<int>(roundHalfEven(*n * 1000)));
         return;
     }
     txtPHLoop->setText(QStringLiteral("0"));
-    tmrRepeat->setInterval(0);
+    VoiceKeyer::instance().setRepeatIntervalMs(0);
 }
 
 // ---------------------------------------------------------------------------
@@ -372,7 +242,7 @@ void PhoneFrm::Browse_Click(int box)
 void PhoneFrm::Command11_Click()
 {
     int f1 = 112;
-    FKeyPhone(f1);
+    VoiceKeyer::instance().FKeyPhone(f1);
     if (isVisible())
         Command1->setFocus();
 }
@@ -408,7 +278,7 @@ void PhoneFrm::applySettings(const PhoneSettingsRead& read)
     }
     if (n >= waveline::txtPHLoop) {
         txtPHLoop->setText(s.txtPHLoop);
-        tmrRepeat->setInterval(s.repeatIntervalMs);
+        VoiceKeyer::instance().setRepeatIntervalMs(s.repeatIntervalMs);
     }
     if (n >= waveline::Text11)
         Text[11]->setText(s.Text[11]);
@@ -421,7 +291,7 @@ PhoneSettings PhoneFrm::currentSettings() const
         s.Text[i] = Text[i]->text();
     s.PttLine = Option2->isChecked() ? 1 : Option3->isChecked() ? 2 : 0;
     s.txtPHLoop = txtPHLoop->text();
-    s.repeatIntervalMs = tmrRepeat->interval();
+    s.repeatIntervalMs = VoiceKeyer::instance().repeatIntervalMs();
     return s;
 }
 

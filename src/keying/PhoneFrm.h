@@ -1,29 +1,23 @@
 #pragma once
-// The voice keyer window "Phone Wave Selections".  Its controls hold the
-// voice keyer's settings: the wave files of F1..F9, the push-to-talk port
-// and line, the F1 repeat pause and the parallel port address.  It plays
-// the wave files through its own wave device and keys push-to-talk (PTT)
-// through the keying-port registry while a file plays.
+// The voice keyer window "Phone Wave Selections".  Its controls set up the
+// voice keyer (VoiceKeyer): the wave files of F1..F9, the push-to-talk
+// port and line, the F1 repeat pause and the parallel port address.  Every
+// change of a control goes to the keyer at once; the keyer plays.
 
 #include "common/WindowRegistry.h"
 #include "keying/KeyerSettings.h"
-#include "platform/KeyLine.h"
 
 #include <QDialog>
 #include <array>
-#include <memory>
 #include <optional>
-#include <vector>
 
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
-class QTimer;
 
 namespace zq {
 
 class EntryBox;
-class WaveDevice;
 
 // A number in one of the voice keyer's boxes: decimal ("2", "1.5") or
 // "&H" hexadecimal ("&H378"); nullopt for anything else.
@@ -38,7 +32,7 @@ class PhoneFrm : public QDialog, public UnloadStep, public LoadStep {
 public:
     PhoneFrm();
 
-    // Unloading releases PTT, then closes the wave device.
+    // Unloading closes the voice keyer: PTT released, then the wave device.
     void onUnload() override;
 
     // Text1..Text9 wave files of F1..F9, Text10 serial PTT port ("0" none),
@@ -53,9 +47,6 @@ public:
     std::array<QPushButton*, 11> Browse{};
     QPushButton* Command1 = nullptr;  // Done
     QPushButton* Command11 = nullptr; // Test
-    QTimer* Timer1 = nullptr;         // end-of-playback poll, 40 ms
-    QTimer* tmrRepeat = nullptr;      // the pause before F1 repeats
-    WaveDevice* MMControl1 = nullptr;
 
     // Takes the values a read of wave2.txt gave, in file order (the first
     // valuesRead of them).  A PTT line value other than 0, 1 or 2 leaves the
@@ -63,39 +54,19 @@ public:
     void applySettings(const PhoneSettingsRead& read);
     PhoneSettings currentSettings() const;
 
-    // Plays the wave file of F1..F9 (key codes 112..120; the code itself is
-    // not changed) with PTT keyed.  F1 starts the automatic repeat when a
-    // repeat pause is set.  Other codes do nothing.
-    void FKeyPhone(int& KeyCode);
-
-    // Opens the serial PTT port of Text10, taking the port from the CW key
-    // line and the WinKeyer; reports a port that cannot be opened.
+    // Opens the serial PTT port of Text10 (VoiceKeyer::PhoneSetup).
     void PhoneSetup();
-
-    // True while a PTT line raised by this window is still raised.
-    bool pttKeyed() const { return !raised_.empty(); }
 
     void Command1_Click();              // Done
     void Browse_Click(int box);         // Command2..Command10: box 1..9
     void Command11_Click();             // Test
-    void Timer1_Timer();
-    void tmrRepeat_Timer();
     void Text10_LostFocus();
     void txtPHLoop_LostFocus();
 
 private:
     void Form_Load() override;
-    // Drops every PTT line this window raised, whatever the settings say now.
-    void releasePtt();
-    void remember(const std::shared_ptr<KeyLine>& line, KeySignal s);
-    // `permission`: why the device was refused, when it was (PortAccess.h).
-    void reportInvalidPort(const QString& permission = {});
-
-    struct Raised {
-        std::shared_ptr<KeyLine> line;
-        KeySignal signal;
-    };
-    std::vector<Raised> raised_;
+    // The controls to the keyer.
+    void pushSettings();
 };
 
 enum class WaveSettingsLoad {

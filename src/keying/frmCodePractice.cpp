@@ -6,10 +6,9 @@
 #include "common/TwipsLayout.h"
 #include "common/WindowFit.h"
 #include "common/WindowRegistry.h"
-#include "keying/CWFrm.h"
+#include "keying/CwKeyer.h"
 #include "keying/CodePractice.h"
 #include "keying/KeyingState.h"
-#include "keying/frmWinKey.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -75,9 +74,9 @@ void placeCaret(QPlainTextEdit* box, int position)
     box->setTextCursor(c);
 }
 
-CWFrm& cwKeyer()
+CwKeyer& cwKeyer()
 {
-    return DefaultInstance<CWFrm>();
+    return CwKeyer::instance();
 }
 
 } // namespace
@@ -189,7 +188,7 @@ void frmCodePractice::Form_Load()
     // follow the whole screen's width.
     FitWindow(*this, FitParameters::toWorkAreaCentred(FitParameters::ControlRatios::OuterAfterOverBefore,
                                                       FitParameters::ControlFont::ScreenWidthCapped));
-    Label8->setText(cwKeyer().Text[11]->text());
+    Label8->setText(cwKeyer().speed());
     PracticeAlphabet = practiceAlphabet();
 }
 
@@ -241,11 +240,8 @@ bool frmCodePractice::waitForWinKeyer(const QPointer<frmCodePractice>& self)
 {
     if (KeyingState::instance().CwKeyingMethod != 5)
         return true;
-    frmWinKey* wk = WindowRegistry::existing<frmWinKey>();
-    while (self && wk && wk->transmitting() && !programEnded()) {
+    while (self && cwKeyer().winKeyerTransmitting() && !programEnded())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        wk = WindowRegistry::existing<frmWinKey>();
-    }
     return !self.isNull();
 }
 
@@ -321,14 +317,14 @@ void frmCodePractice::Text5_KeyPress(int& KeyAscii)
 
 void frmCodePractice::Command7_Click()
 {
-    cwKeyer().UpDown1_UpClick();
-    Label8->setText(cwKeyer().Text[11]->text());
+    cwKeyer().speedUp();
+    Label8->setText(cwKeyer().speed());
 }
 
 void frmCodePractice::Command8_Click()
 {
-    cwKeyer().UpDown1_DownClick();
-    Label8->setText(cwKeyer().Text[11]->text());
+    cwKeyer().speedDown();
+    Label8->setText(cwKeyer().speed());
 }
 
 bool frmCodePractice::closeRefused()

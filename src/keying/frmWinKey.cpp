@@ -8,12 +8,11 @@
 #include "common/TwipsLayout.h"
 #include "common/WindowFit.h"
 #include "keying/CWFrm.h"
+#include "keying/CwKeyer.h"
 #include "keying/KeyingState.h"
 #include "keying/WinKeyerSettings.h"
 #include "logstore/CountyTable.h"
 #include "logstore/StationSettings.h"
-#include "platform/KeyingPorts.h"
-#include "platform/PortAccess.h"
 #include "platform/Paths.h"
 #include "platform/Prompt.h"
 #include "platform/QuotedText.h"
@@ -25,17 +24,14 @@
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 namespace zq {
 
 namespace {
 
 const QString kSettingsFile = QStringLiteral("WK.txt");
-constexpr int kPaceMs = 10; // between characters, and between status polls
 
 // The number a box holds, when it holds one.
 bool boxNumber(const EntryBox* box, double* out)
@@ -191,11 +187,9 @@ frmWinKey::frmWinKey()
     connect(cmdStop, &QPushButton::clicked, this, [this] { cmdStop_Click(); });
     connect(cmdDone, &QPushButton::clicked, this, [this] { cmdDone_Click(); });
 
-    pumpTimer_ = new QTimer(this);
-    pumpTimer_->setSingleShot(true);
-    pumpTimer_->setTimerType(Qt::PreciseTimer);
-    connect(pumpTimer_, &QTimer::timeout, this, [this] { pumpStep(); });
-    connect(&WinKeyerLink::instance(), &WinKeyerLink::failed, this, [this] { onLinkFailed(); });
+    CwKeyer& keyer = CwKeyer::instance();
+    connect(&keyer, &CwKeyer::winKeyerOpened, this, &frmWinKey::showOpenResult);
+    connect(&keyer, &CwKeyer::winKeyerClosed, this, &frmWinKey::showClosed);
 }
 
 void frmWinKey::Form_Load()
@@ -272,12 +266,8 @@ void frmWinKey::selectOptions()
 
 void frmWinKey::onUnload()
 {
-    unloading_ = true;
-    stopPump();
-    opening_ = false;
-    wk_close();
-    KeyingPorts::instance().release(KeyingOwner::WinKeyer);
-    KeyingState::instance().WinKeyerOpen = 0;
+    disconnect(&CwKeyer::instance(), nullptr, this, nullptr);
+    CwKeyer::instance().shutDownWinKeyer();
 }
 
 bool frmWinKey::eventFilter(QObject* watched, QEvent* e)
@@ -330,100 +320,33 @@ void frmWinKey::focusDone()
 
 void frmWinKey::cmdOpenWinkey_Click()
 {
-    openKeyer({});
+    CwKeyer::instance().openWinKeyer();
 }
 
-namespace {
-
-// The keyer's claim on the keying ports: another keyer taking a port
-// closes it, as its "Close" would.
-void claimKeyingPort()
+void frmWinKey::showOpenResult(long result, uint8_t version)
 {
-    KeyingPorts::instance().claim(KeyingOwner::WinKeyer, [] {
-        WinKeyerLink& link = WinKeyerLink::instance();
-        if (!link.isOpen() && !link.isBusyOpening())
-            return;
-        if (frmWinKey* w = WindowRegistry::existing<frmWinKey>())
-            w->cmdCloseWinkey_Click();
-        else
-            wk_close();
-    });
-}
-
-} // namespace
-
-void frmWinKey::openKeyer(std::function<void()> after)
-{
-    const int port = KeyingState::instance().WinKeyerPort;
-    QPointer<frmWinKey> self(this);
-    // One serial port at a time serves keying: a CW key line and the voice
-    // keyer's push-to-talk on serial ports give theirs up (the parallel
-    // port is no serial port and stays).  An open or opening link keeps
-    // its claim (the open then reports it is open already).
-    WinKeyerLink& link = WinKeyerLink::instance();
-    if (!link.isOpen() && !link.isBusyOpening())
-        claimKeyingPort();
-    wk_open(port, [self, port, after = std::move(after)](long result, uint8_t version) {
-        if (!WinKeyerLink::instance().isOpen())
-            KeyingPorts::instance().release(KeyingOwner::WinKeyer);
-        if (!self || self->unloading_)
-            return;
-        if (result != wkresult::AlreadyOpen && version == 0)
-            prompt().message(
-                withPortPermission(
-                    QStringLiteral("Unable to establish connection with WinKey on com port ")
-                        + QString::number(port)
-                        + QStringLiteral(".  Please check to make sure that you have specified "
-                                         "the correct port and that the Winkey device is "
-                                         "properly connected."),
-                    result == wkresult::ComOpenFailed ? WinKeyerLink::instance().permissionText()
-                                                      : QString()),
-                QStringLiteral("Unable to establish connection with Winkey."));
-        if (!self || self->unloading_)
-            return;
-        const QString text = openResultText(result);
-        if (!text.isEmpty())
-            self->lblOpenStatus->setText(text);
-        if (result != wkresult::AlreadyOpen) {
-            self->SendWinKeySettings();
-            if (version > 0) {
-                KeyingState::instance().WinKeyerOpen = version;
-                self->lblVersion->setText(QStringLiteral("Version # ") + QString::number(version));
-            }
-        }
-        self->focusDone();
-        if (after)
-            after();
-    });
+    const QString text = openResultText(result);
+    if (!text.isEmpty())
+        lblOpenStatus->setText(text);
+    if (result != wkresult::AlreadyOpen) {
+        SendWinKeySettings();
+        if (version > 0)
+            lblVersion->setText(QStringLiteral("Version # ") + QString::number(version));
+    }
+    focusDone();
 }
 
 void frmWinKey::cmdCloseWinkey_Click()
 {
-    if (pumping_) {
-        // The text that was waiting for the keyer goes with it.
-        KeyingState::instance().CwSendBuffer.clear();
-        endTransmit(true);
-    }
-    wk_close();
-    KeyingPorts::instance().release(KeyingOwner::WinKeyer);
-    lblOpenStatus->setText(QStringLiteral("Closed"));
-    lblVersion->setText(QStringLiteral("Version #"));
-    KeyingState::instance().WinKeyerOpen = 0;
-    focusDone();
+    CwKeyer::instance().closeWinKeyer();
 }
 
-void frmWinKey::onLinkFailed()
+void frmWinKey::showClosed(bool byClose)
 {
-    KeyingPorts::instance().release(KeyingOwner::WinKeyer);
-    KeyingState& ks = KeyingState::instance();
-    ks.WinKeyerOpen = 0;
-    ks.WinKeyerStatus = 0;
     lblOpenStatus->setText(QStringLiteral("Closed"));
     lblVersion->setText(QStringLiteral("Version #"));
-    if (pumping_ || opening_) {
-        ks.CwSendBuffer.clear();
-        endTransmit(true);
-    }
+    if (byClose)
+        focusDone();
 }
 
 // ---------------------------------------------------------------------------
@@ -500,75 +423,7 @@ void frmWinKey::modeOption_Click(uint8_t mode)
 }
 
 // ---------------------------------------------------------------------------
-// Sending
-
-void frmWinKey::WKTransmit()
-{
-    if (opening_ || pumping_)
-        return; // the running transmission takes the buffer as it stands
-    transmitFailed_ = false;
-    if (KeyingState::instance().WinKeyerOpen == 0) {
-        opening_ = true;
-        openKeyer([this] {
-            if (!opening_)
-                return;
-            if (KeyingState::instance().WinKeyerOpen == 0) {
-                KeyingState::instance().CwSendBuffer.clear();
-                endTransmit(true);
-                return;
-            }
-            opening_ = false;
-            pumping_ = true;
-            pumpStep();
-        });
-        return;
-    }
-    pumping_ = true;
-    pumpStep();
-}
-
-void frmWinKey::pumpStep()
-{
-    if (!pumping_)
-        return;
-    KeyingState& ks = KeyingState::instance();
-    if (!WinKeyerLink::instance().isOpen()) {
-        ks.CwSendBuffer.clear();
-        endTransmit(true);
-        return;
-    }
-    if (ks.CwSendBuffer.isEmpty()) {
-        endTransmit(false); // every character handed over
-        return;
-    }
-    ks.WinKeyerStatus = wk_getstatus();
-    if (!pumping_)
-        return; // reading found the link broken
-    QChar c;
-    if (ks.WinKeyerStatus < 5 && ks.CwSendBuffer.takeFirst(&c)) {
-        if (const auto byte = wkCharacterByte(c))
-            wk_char(*byte);
-    }
-    if (pumping_)
-        pumpTimer_->start(kPaceMs);
-}
-
-void frmWinKey::stopPump()
-{
-    pumping_ = false;
-    pumpTimer_->stop();
-}
-
-void frmWinKey::endTransmit(bool failed)
-{
-    const bool running = pumping_ || opening_;
-    stopPump();
-    opening_ = false;
-    if (!running)
-        return;
-    transmitFailed_ = failed;
-    emit transmitEnded(failed);
-}
+// Test and Stop
 
 void frmWinKey::Command3_Click()
 {
@@ -576,14 +431,13 @@ void frmWinKey::Command3_Click()
     const bool wasEmpty = ks.CwSendBuffer.isEmpty();
     ks.CwSendBuffer += QStringLiteral("VVV TEST DE ") + StationSettings::instance().OwnCall;
     if (wasEmpty)
-        WKTransmit();
+        CwKeyer::instance().winKeyerTransmit();
     focusDone();
 }
 
 void frmWinKey::cmdStop_Click()
 {
-    wk_clearbuf();
-    KeyingState::instance().CwSendBuffer.clear();
+    CwKeyer::instance().stopWinKeyer();
     focusDone();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The WinKeyer set-up window " WinKey Setup": the keyer's port, speed,
 // weight, lead-in and tail, dit/dah ratio, pin configuration and key mode,
-// kept in WK.txt in the user folder; Open, Close, Test and Stop; and the
-// sender that feeds CwSendBuffer to the keyer one character at a time.
+// kept in WK.txt in the user folder; Open, Close, Test and Stop.  The CW
+// keyer (CwKeyer) owns the link and feeds it; this window sets the keyer
+// up and shows the link's state.
 //
 // The window is loaded when the WinKeyer is chosen as the CW key line and
 // stays loaded until program end; "&Done" only hides it.  Unloading closes
@@ -12,13 +13,11 @@
 
 #include <QDialog>
 #include <cstdint>
-#include <functional>
 
 class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class QTimer;
 
 namespace zq {
 
@@ -60,18 +59,8 @@ public:
     void cmdOpenWinkey_Click();
     // "Close": closes the keyer; the text still waiting is dropped.
     void cmdCloseWinkey_Click();
-    // Feeds CwSendBuffer to the keyer, opening it first when closed (a
-    // failed open drops the text).  One character goes out per 10 ms while
-    // the keyer's status is below 5; the feeding runs on the event loop, so
-    // this returns at once.  Text appended meanwhile goes out with the rest;
-    // a call while the feeding runs adds nothing.
-    void WKTransmit();
-    // True while WKTransmit is opening the keyer or feeding it.
-    bool transmitting() const { return opening_ || pumping_; }
-    // True when the last transmission dropped its text: the keyer could
-    // not be opened, or was closed or lost while it was fed.
-    bool lastTransmitFailed() const { return transmitFailed_; }
 
+    // Sends the settings the window keeps to the keyer (when it is open).
     void SendWinKeySettings();
     // Key filter of the six boxes: digits and Backspace pass.
     static void DigitsOnly(int& KeyAscii);
@@ -94,31 +83,17 @@ public:
     // code without one.
     static QString openResultText(long result);
 
-signals:
-    // A transmission of WKTransmit has ended: the keyer has taken every
-    // character, or the text was dropped (failed).
-    void transmitEnded(bool failed);
-
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void Form_Load() override;
-    void openKeyer(std::function<void()> after);
     void leadTailLostFocus(EntryBox* left);
     void selectOptions();
     void focusDone();
-    void pumpStep();
-    void stopPump();
-    // Ends a running transmission (opening or feeding) and tells so.
-    void endTransmit(bool failed);
-    void onLinkFailed();
-
-    QTimer* pumpTimer_ = nullptr;
-    bool pumping_ = false;
-    bool opening_ = false;
-    bool unloading_ = false;
-    bool transmitFailed_ = false;
+    // The keyer's open has ended with `result`.
+    void showOpenResult(long result, uint8_t version);
+    void showClosed(bool byClose);
 };
 
 } // namespace zq

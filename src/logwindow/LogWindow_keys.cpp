@@ -16,12 +16,12 @@
 #include "common/WindowRegistry.h"
 #include "entry/TextCompare.h"
 #include "keying/CWFrm.h"
+#include "keying/CwKeyer.h"
 #include "keying/KeyingState.h"
 #include "keying/PhoneFrm.h"
-#include "platform/WaveDevice.h"
+#include "keying/VoiceKeyer.h"
 #include "logstore/CountyTable.h"
 #include "logstore/StationSettings.h"
-#include "platform/WinKeyer.h"
 #include "rig/frmRigTune.h"
 #include "spots/PacketSpotfrm.h"
 
@@ -206,37 +206,28 @@ void LogWindow::Form_KeyDown(int& keyCode, int& shift)
     }
 
     // Any other key ends an automatic repeat.
-    if (ks.CwRepeatActive == 1) {
-        if (ks.WinKeyerOpen != 0)
-            wk_clearbuf();
-        ks.CwSendBuffer.clear();
-        ks.CwRepeatActive = 0;
-        if (CWFrm* cw = WindowRegistry::existing<CWFrm>())
-            cw->tmrRepeat->stop();
-    }
-    if (ks.PhoneRepeatActive == 1) {
-        ks.PhoneRepeatActive = 0;
-        if (PhoneFrm* phone = WindowRegistry::existing<PhoneFrm>())
-            phone->tmrRepeat->stop();
-    }
+    if (ks.CwRepeatActive == 1)
+        CwKeyer::instance().endRepeat();
+    if (ks.PhoneRepeatActive == 1)
+        VoiceKeyer::instance().endRepeat();
 
     if (isMode("PH")) {
         if (keyCode == vk::F10)
             keyCode = 0;
         else if (keyCode >= vk::F1 && keyCode <= vk::F9)
-            DefaultInstance<PhoneFrm>().FKeyPhone(keyCode);
+            VoiceKeyer::instance().FKeyPhone(keyCode);
         return;
     }
     if (!isMode("CW") || ks.CwKeyingMethod == 0)
         return;
 
     if (keyCode == vk::Down || keyCode == vk::Up) {
-        CWFrm& cw = DefaultInstance<CWFrm>();
+        CwKeyer& cw = CwKeyer::instance();
         if (keyCode == vk::Down)
-            cw.UpDown1_DownClick();
+            cw.speedDown();
         else
-            cw.UpDown1_UpClick();
-        showRowMessage(cw.Text[11]->text() + QStringLiteral(" WPM"));
+            cw.speedUp();
+        showRowMessage(cw.speed() + QStringLiteral(" WPM"));
         keyCode = 0;
         return;
     }
@@ -245,7 +236,7 @@ void LogWindow::Form_KeyDown(int& keyCode, int& shift)
     if (keyCode == vk::F10)
         keyCode = 124;
     if (keyCode != vk::F12) {
-        DefaultInstance<CWFrm>().FKeyCW(keyCode);
+        CwKeyer::instance().FKeyCW(keyCode);
         return;
     }
 
@@ -276,9 +267,9 @@ void LogWindow::Form_KeyPress(int& keyAscii)
         return;
     }
     if (keyAscii == vk::Escape && isMode("PH")) {
-        PhoneFrm* phone = WindowRegistry::existing<PhoneFrm>();
-        if (phone && phone->MMControl1->Mode() == WaveDevice::ModePlaying) {
-            phone->MMControl1->Command(QStringLiteral("Stop"));
+        VoiceKeyer& voice = VoiceKeyer::instance();
+        if (voice.isPlaying()) {
+            voice.stop();
             keyAscii = 0;
             return;
         }
@@ -288,10 +279,8 @@ void LogWindow::Form_KeyPress(int& keyAscii)
         return;
     }
     if (keyAscii == vk::Escape && ks.CwKeyingMethod == 5 && ks.WinKeyerOpen != 0) {
-        ks.WinKeyerStatus = wk_getstatus();
-        if (ks.WinKeyerStatus > 0) {
-            wk_clearbuf();
-            ks.CwSendBuffer.clear();
+        if (CwKeyer::instance().readWinKeyerStatus() > 0) {
+            CwKeyer::instance().stopWinKeyer();
             keyAscii = 0;
             return;
         }
@@ -305,9 +294,9 @@ void LogWindow::Form_KeyPress(int& keyAscii)
         return;
     }
     if (ks.WinKeyerOpen != 0)
-        ks.WinKeyerStatus = wk_getstatus();
+        CwKeyer::instance().readWinKeyerStatus();
     if (keyAscii == vk::Back && ks.KeyboardCwMode == 1 && ks.WinKeyerStatus > 0) {
-        wk_backspace();
+        CwKeyer::instance().winKeyerBackspace();
         keyAscii = 0;
         return;
     }
@@ -323,7 +312,7 @@ void LogWindow::Form_KeyPress(int& keyAscii)
             ks.CwSendBuffer += QChar(keyAscii);
         keyAscii = 0;
         if (ks.CwSendingBusy == 0)
-            DefaultInstance<CWFrm>().LoopThroughCWBuffer();
+            CwKeyer::instance().LoopThroughCWBuffer();
     }
 }
 

@@ -11,6 +11,7 @@
 #include "entry/EntryState.h"
 #include "entry/LogOnState.h"
 #include "keying/BlindFrm.h"
+#include "keying/VoiceKeyer.h"
 #include "keying/PhoneFrm.h"
 #include "platform/WaveDevice.h"
 #include "support/FakeWaveBackend.h"
@@ -185,12 +186,13 @@ TEST_F(ContactEntryTest, WithVoiceNavigationTheRowIsClearedOnceTheSpokenDupeEnds
         w.txtRSTR->setText(QStringLiteral("599"));
         w.txtSec->setText(QStringLiteral("Alderbrook"));
         w.txtRSTS->setText(QStringLiteral("599"));
-        WaveDevice* dev = DefaultInstance<BlindFrm>().MMControl1;
-        int modeWhenCleared = 0;
+        DefaultInstance<BlindFrm>(); // voice navigation loaded
+        VoiceKeyer& voice = VoiceKeyer::instance();
+        bool playingWhenCleared = false;
         const auto conn = QObject::connect(w.txtCall, &QLineEdit::textChanged,
                                            [&](const QString& t) {
                                                if (t.isEmpty())
-                                                   modeWhenCleared = dev->Mode();
+                                                   playingWhenCleared = voice.promptPlaying();
                                            });
         sound.world.calls.clear();
         QTest::keyClick(w.txtRSTS, Qt::Key_Return);
@@ -198,8 +200,8 @@ TEST_F(ContactEntryTest, WithVoiceNavigationTheRowIsClearedOnceTheSpokenDupeEnds
         EXPECT_EQ(EntryState::instance().DuplicateFlag, 1);
         EXPECT_TRUE(w.txtCall->text().isEmpty());
         EXPECT_TRUE(sound.world.calls.contains(QStringLiteral("open dupe.wav")));
-        EXPECT_EQ(modeWhenCleared == WaveDevice::ModePlaying, c.playingWhenCleared);
-        dev->Command(QStringLiteral("Close"));
+        EXPECT_EQ(playingWhenCleared, c.playingWhenCleared);
+        voice.stopPrompt();
     }
 }
 

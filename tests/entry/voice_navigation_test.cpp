@@ -7,6 +7,7 @@
 #include "common/EntryBox.h"
 #include "platform/Folders.h"
 #include "keying/BlindFrm.h"
+#include "keying/VoiceKeyer.h"
 #include "logwindow/LogWindow.h"
 
 #include "platform/EventHold.h"
@@ -96,7 +97,7 @@ TEST_F(VoiceNavigationTest, WithoutPromptFilesNothingIsHeardAndNothingFails)
     LogWindow& w = open(1);
     env.prompt().clear();
     visit(w, {w.txtRSTR, w.txtSec, w.txtRSTS, w.txtCall});
-    EXPECT_NE(DefaultInstance<BlindFrm>().MMControl1->Mode(), WaveDevice::ModePlaying);
+    EXPECT_FALSE(VoiceKeyer::instance().promptPlaying());
     EXPECT_TRUE(env.prompt().messageTexts().isEmpty());
 }
 
@@ -108,7 +109,8 @@ TEST_F(VoiceNavigationTest, TheSpokenDupeIsHeardWholeAndWhatCameMeanwhileFollows
     // the program (a CW repeat, a spot tick) fires only after it.
     LogWindow& w = open(1);
     enterContact(w, "W5ABC", "599", "", "Alderbrook", "599");
-    WaveDevice* dev = DefaultInstance<BlindFrm>().MMControl1;
+    DefaultInstance<BlindFrm>(); // voice navigation loaded
+    VoiceKeyer& voice = VoiceKeyer::instance();
     sound.world.startDelay = std::chrono::milliseconds(700);
     for (const uint8_t level : {1, 2}) {
         SCOPED_TRACE(int(level));
@@ -118,7 +120,7 @@ TEST_F(VoiceNavigationTest, TheSpokenDupeIsHeardWholeAndWhatCameMeanwhileFollows
         w.txtSec->setText(QStringLiteral("Alderbrook"));
         w.txtRSTS->setText(QStringLiteral("599"));
         w.txtRSTS->setFocus();
-        dev->Command(QStringLiteral("Close")); // the box's own prompt
+        voice.stopPrompt(); // the box's own prompt
         spoken();
         sound.world.cut.clear();
 
@@ -131,7 +133,7 @@ TEST_F(VoiceNavigationTest, TheSpokenDupeIsHeardWholeAndWhatCameMeanwhileFollows
         int ticks = 0, ticksBeforeDupeEnded = 0;
         bool dupeEnded = false;
         QObject heard;
-        QObject::connect(dev, &WaveDevice::playbackEnded, &heard, [&] { dupeEnded = true; });
+        QObject::connect(&voice, &VoiceKeyer::promptEnded, &heard, [&] { dupeEnded = true; });
         QTimer::singleShot(50, [&] {
             ++ticks;
             ticksBeforeDupeEnded += !dupeEnded;
@@ -145,7 +147,7 @@ TEST_F(VoiceNavigationTest, TheSpokenDupeIsHeardWholeAndWhatCameMeanwhileFollows
         EXPECT_EQ(w.txtCall->text(), "K1");
         EXPECT_EQ(ticks, 1);
         EXPECT_EQ(ticksBeforeDupeEnded, 0);
-        dev->Command(QStringLiteral("Close"));
+        voice.stopPrompt();
     }
 }
 

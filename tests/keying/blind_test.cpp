@@ -5,6 +5,7 @@
 #include "platform/Folders.h"
 #include "common/WindowRegistry.h"
 #include "keying/BlindFrm.h"
+#include "keying/VoiceKeyer.h"
 #include "logstore/StationSettings.h"
 #include "platform/WaveDevice.h"
 #include "support/FakeWaveBackend.h"
@@ -87,7 +88,7 @@ TEST_F(BlindTest, LoadingAnnouncesTheStoredLevel)
                   "Put the audio wave files in this program's working directory: " + env.workDir());
         // "Call Only" waited for NavEn to end before Call.
         if (c.level == 1)
-            EXPECT_EQ(b.MMControl1->FileName, Folders::workingFile("Call.wav"));
+            EXPECT_EQ(VoiceKeyer::instance().promptFileName(), Folders::workingFile("Call.wav"));
         WindowRegistry::unload<BlindFrm>();
         EXPECT_EQ(sound.world.calls.value(sound.world.calls.size() - 1), c.prompts.isEmpty() ? "" : "close");
         sound.world.calls.clear();
@@ -101,14 +102,14 @@ TEST_F(BlindTest, ANewPromptCutsTheLastOneAndMissingFilesAreSilent)
     BlindFrm& b = DefaultInstance<BlindFrm>();
     opened();
     b.BlindKeyPhone("County");
-    EXPECT_EQ(b.MMControl1->Mode(), WaveDevice::ModePlaying);
+    EXPECT_TRUE(VoiceKeyer::instance().promptPlaying());
     sound.world.calls.clear();
     b.BlindKeyPhone("SerNum");
     EXPECT_EQ(sound.world.calls, (QStringList{"close", "open sernum.wav", "play"}));
 
     QFile::remove(env.workPath("rstsnt.wav"));
     b.BlindKeyPhone("RstSnt");
-    EXPECT_NE(b.MMControl1->Mode(), WaveDevice::ModePlaying);
+    EXPECT_FALSE(VoiceKeyer::instance().promptPlaying());
     b.waitForPromptEnd(); // ends at once
     EXPECT_TRUE(env.prompt().messageTexts().isEmpty());
 }
@@ -146,15 +147,15 @@ TEST_F(BlindTest, TheWaitEndsWithThePromptAndTheProgramsTimersWaitForIt)
     int ranWhilePlaying = 0, ran = 0;
     QTimer::singleShot(1, [&] {
         ++ran;
-        ranWhilePlaying += b.MMControl1->Mode() == WaveDevice::ModePlaying;
+        ranWhilePlaying += VoiceKeyer::instance().promptPlaying();
     });
     b.waitForPromptEnd();
-    EXPECT_NE(b.MMControl1->Mode(), WaveDevice::ModePlaying);
+    EXPECT_FALSE(VoiceKeyer::instance().promptPlaying());
     EXPECT_EQ(ran, 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(ran, 1);
     EXPECT_EQ(ranWhilePlaying, 0);
-    EXPECT_EQ(b.MMControl1->fileLength(), milliseconds(100));
+    EXPECT_EQ(VoiceKeyer::instance().promptLength(), milliseconds(100));
 }
 
 TEST_F(BlindTest, CallOnlyPlaysNavEnWholeThoughTheSoundServerIsSlowToStart)

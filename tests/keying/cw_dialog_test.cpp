@@ -6,6 +6,7 @@
 #include "common/TwipsLayout.h"
 #include "common/WindowRegistry.h"
 #include "keying/CWFrm.h"
+#include "keying/CwKeyer.h"
 #include "keying/KeyingState.h"
 #include "keying/frmCodePractice.h"
 #include "keying/frmWinKey.h"
@@ -100,7 +101,7 @@ TEST(CwDialog, EveryValueComesBackAfterARestart)
     EXPECT_EQ(again.Text[14]->text(), "&H278");
     EXPECT_EQ(again.txtSpace->text(), "-3");
     EXPECT_EQ(again.txtCWLoop->text(), "7.5");
-    EXPECT_EQ(again.tmrRepeat->interval(), 7500);
+    EXPECT_EQ(CwKeyer::instance().repeatIntervalMs(), 7500);
     EXPECT_FALSE(again.Check1->isChecked());
     EXPECT_TRUE(again.Option2->isChecked());
     EXPECT_EQ(KeyingState::instance().CwKeyingMethod, 2);
@@ -228,14 +229,14 @@ TEST(CwDialog, KeyFiltersAndLeavingTheBoxes)
     cw.Text[1]->setFocus(); // leaving the boxes
     QCoreApplication::processEvents();
     EXPECT_EQ(cw.Text[11]->text(), "0");
-    EXPECT_EQ(cw.tmrRepeat->interval(), 2500);
+    EXPECT_EQ(CwKeyer::instance().repeatIntervalMs(), 2500);
 
     typeInto(cw.txtCWLoop, "75");
     typeInto(cw.txtSpace, "-");
     cw.Text[1]->setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(cw.txtCWLoop->text(), "0"); // 60 s or more
-    EXPECT_EQ(cw.tmrRepeat->interval(), 0);
+    EXPECT_EQ(CwKeyer::instance().repeatIntervalMs(), 0);
     EXPECT_EQ(cw.txtSpace->text(), "0");
 }
 

@@ -6,6 +6,7 @@
 #include "common/ModalShow.h"
 #include "common/WindowRegistry.h"
 #include "keying/CWFrm.h"
+#include "keying/CwKeyer.h"
 #include "keying/CntyAbbCW.h"
 #include "keying/KeyingState.h"
 #include "keying/MorseCode.h"
@@ -56,7 +57,7 @@ protected:
         rec.restart();
         cw.Text[1]->setText(text);
         int f1 = 112;
-        cw.FKeyCW(f1);
+        CwKeyer::instance().FKeyCW(f1);
         return rec.keyedUnits(unitMs);
     }
 };
@@ -171,7 +172,7 @@ TEST_F(CwKeyingTest, ALateWakeUpStretchesOneElementAndMovesTheRest)
         rec.clock().wakeLate(c.lateChange, std::chrono::milliseconds(c.lateMs));
         cw.Text[1]->setText(QString::fromLatin1(c.text));
         int f1 = 112;
-        cw.FKeyCW(f1);
+        CwKeyer::instance().FKeyCW(f1);
 
         // The ideal changes of the line, in ms from the first.
         const QString units = patternOf(QString::fromLatin1(c.text));
@@ -232,7 +233,7 @@ TEST_F(CwKeyingTest, SmallLatenessIsAbsorbedAndTheMessageDoesNotDrift)
             rec.clock().wakeLate(c.lateChange, std::chrono::milliseconds(10));
         cw.Text[1]->setText(text);
         int f1 = 112;
-        cw.FKeyCW(f1);
+        CwKeyer::instance().FKeyCW(f1);
         rec.clock().wakeLateEach({});
 
         // The ideal changes of the line, in ms from the first; the late
@@ -299,11 +300,11 @@ TEST_F(CwKeyingTest, ANewMessageReplacesWhatFollowsTheCharacterBeingKeyed)
         rec.whenHeld([&] {
             QTimer::singleShot(0, [&] { rec.release(); });
             int f2 = 113;
-            cw.FKeyCW(f2);
+            CwKeyer::instance().FKeyCW(f2);
             rec.release();
         });
         int f1 = 112;
-        cw.FKeyCW(f1);
+        CwKeyer::instance().FKeyCW(f1);
         EXPECT_EQ(rec.keyedText(20).toStdString(), c.keyed);
         EXPECT_TRUE(ks.CwSendBuffer.isEmpty());
         EXPECT_EQ(ks.CwSendingBusy, 0);
@@ -396,7 +397,7 @@ TEST_F(CwKeyingTest, APortThatCannotBeOpenedReportsOnceAndDropsTheRest)
         method(c.method);
         cw.Text[1]->setText(QStringLiteral("CQ CQ TEST"));
         int f1 = 112;
-        cw.FKeyCW(f1);
+        CwKeyer::instance().FKeyCW(f1);
         EXPECT_EQ(env.prompt().messageTexts(),
                   QStringList{"The port you have selected for CW keying is invalid.  Please select "
                               "another or enter 0 for none."});
@@ -407,7 +408,7 @@ TEST_F(CwKeyingTest, APortThatCannotBeOpenedReportsOnceAndDropsTheRest)
         EXPECT_TRUE(real.transitions().empty());
         EXPECT_DOUBLE_EQ(real.elapsedMs(), 0.0);
         EXPECT_EQ(ks.CwSendingBusy, 0);
-        EXPECT_FALSE(cw.tmrRepeat->isActive());
+        EXPECT_FALSE(CwKeyer::instance().repeatPending());
     }
     ks.CwRepeatActive = 0;
 }
@@ -433,7 +434,7 @@ TEST_F(CwKeyingTest, ARefusedPortIsReportedWithWhyAndTheFix)
         method(m);
         cw.Text[1]->setText(QStringLiteral("CQ"));
         int f1 = 112;
-        refused.asRefusedUser([&] { cw.FKeyCW(f1); });
+        refused.asRefusedUser([&] { CwKeyer::instance().FKeyCW(f1); });
         EXPECT_EQ(env.prompt().messageTitles(), QStringList{"Invalid port."});
         EXPECT_EQ(env.prompt().messageTexts(), QStringList{expected});
         EXPECT_TRUE(real.transitions().empty());
@@ -451,7 +452,7 @@ TEST_F(CwKeyingTest, KeysARealSerialLineOnAPseudoTerminal)
     method(2);
     cw.Text[1]->setText(QStringLiteral("EE"));
     int f1 = 112;
-    cw.FKeyCW(f1);
+    CwKeyer::instance().FKeyCW(f1);
     EXPECT_EQ(real.keyedText(20), "EE");
     EXPECT_TRUE(env.prompt().calls().empty());
     auto line = KeyingPorts::instance().line(KeyingOwner::CwKeyLine);
@@ -492,7 +493,7 @@ TEST_F(CwKeyingTest, UnloadingTheKeyerLeavesNoLineDown)
     });
     cw.Text[1]->setText(QStringLiteral("TEST TEST TEST"));
     int f1 = 112;
-    cw.FKeyCW(f1);
+    CwKeyer::instance().FKeyCW(f1);
     const auto t = rec.transitions();
     ASSERT_FALSE(t.empty());
     EXPECT_FALSE(t.back().down);

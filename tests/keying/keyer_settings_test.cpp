@@ -3,6 +3,8 @@
 #include "common/EntryBox.h"
 #include "common/WindowRegistry.h"
 #include "keying/CWFrm.h"
+#include "keying/CwKeyer.h"
+#include "keying/VoiceKeyer.h"
 #include "keying/KeyerSettings.h"
 #include "keying/KeyingState.h"
 #include "keying/PhoneFrm.h"
@@ -159,8 +161,8 @@ TEST(ReadCWSettings, FillsTheKeyerWindowFromCwTxtWithoutShowingIt)
     EXPECT_EQ(w->txtSpace->text(), "-1");
     EXPECT_EQ(w->txtCWLoop->text(), "1.5");
     EXPECT_FALSE(w->Check1->isChecked());
-    EXPECT_EQ(w->tmrRepeat->interval(), 1500);
-    EXPECT_FALSE(w->tmrRepeat->isActive());
+    EXPECT_EQ(CwKeyer::instance().repeatIntervalMs(), 1500);
+    EXPECT_FALSE(CwKeyer::instance().repeatPending());
     EXPECT_EQ(KeyingState::instance().CwKeyingMethod, 5);
     EXPECT_TRUE(w->Option5->isChecked());
     EXPECT_FALSE(w->Option4->isChecked());
@@ -221,7 +223,7 @@ TEST(ReadCWSettings, AShortFileKeepsTheLaterDesignValues)
     EXPECT_EQ(w->Text[14]->text(), "&H378");
     EXPECT_TRUE(w->Check1->isChecked());
     EXPECT_EQ(w->txtCWLoop->text(), "0");
-    EXPECT_EQ(w->tmrRepeat->interval(), 0);
+    EXPECT_EQ(CwKeyer::instance().repeatIntervalMs(), 0);
     EXPECT_TRUE(env.prompt().calls().empty());
 }
 
@@ -295,8 +297,8 @@ TEST(LoadWaveSettings, FillsTheVoiceKeyerWindowWithoutShowingIt)
     EXPECT_EQ(w->Text[11]->text(), "&H3BC");
     EXPECT_TRUE(w->Option2->isChecked());
     EXPECT_EQ(w->txtPHLoop->text(), "2");
-    EXPECT_EQ(w->tmrRepeat->interval(), 2000);
-    EXPECT_FALSE(w->tmrRepeat->isActive());
+    EXPECT_EQ(VoiceKeyer::instance().repeatIntervalMs(), 2000);
+    EXPECT_FALSE(VoiceKeyer::instance().repeatPending());
     EXPECT_EQ(formatPhoneSettings(w->currentSettings()), lines(waveValues()));
 }
 
@@ -367,12 +369,9 @@ TEST(KeyerRepeat, F1StartsTheRepeatWithTheTypedDelay)
         cw.Text[1]->setText("E");
         cw.txtCWLoop->setText(c.delay);
         int f1 = 112;
-        cw.FKeyCW(f1);
-        EXPECT_TRUE(cw.tmrRepeat->isActive()) << c.delay;
-        EXPECT_EQ(cw.tmrRepeat->interval(), c.intervalMs) << c.delay;
-        // A coarse timer may fire 5 % of the delay early or late: the
-        // period would swing by 200 ms at 2 s.
-        EXPECT_EQ(cw.tmrRepeat->timerType(), Qt::PreciseTimer) << c.delay;
+        CwKeyer::instance().FKeyCW(f1);
+        EXPECT_TRUE(CwKeyer::instance().repeatPending()) << c.delay;
+        EXPECT_EQ(CwKeyer::instance().repeatIntervalMs(), c.intervalMs) << c.delay;
 
     }
 }

@@ -1,6 +1,6 @@
-// The voice keyer window: playing the function-key messages with
-// push-to-talk on recording key lines and a fake wave device, the end-of-
-// playback poll, the automatic repeat, the PTT port, Browse, Done and
+// The voice keyer and its window: playing the function-key messages with
+// push-to-talk on recording key lines and a fake wave device, the end of
+// playback, the automatic repeat, the PTT port, Browse, Done and
 // wave2.txt, and a machine without sound output.
 
 #include "common/EntryBox.h"
@@ -9,6 +9,7 @@
 #include "keying/CWFrm.h"
 #include "keying/KeyingState.h"
 #include "keying/PhoneFrm.h"
+#include "keying/VoiceKeyer.h"
 #include "platform/KeyingPorts.h"
 #include "platform/SafeFile.h"
 #include "platform/WaveDevice.h"
@@ -18,6 +19,7 @@
 #include "support/TestEnv.h"
 
 #include <QAudioDevice>
+#include <QCoreApplication>
 #include <QMediaDevices>
 #include <QPushButton>
 #include <QRadioButton>
@@ -37,6 +39,7 @@ protected:
     FakeWaveBackend::Install sound;
     KeyingState& ks = KeyingState::instance();
     PhoneFrm& phone = DefaultInstance<PhoneFrm>();
+    VoiceKeyer& voice = VoiceKeyer::instance();
     QStringList modal;
 
     void SetUp() override
@@ -48,7 +51,7 @@ protected:
         phone.Text[2]->setText("exch.wav");
     }
 
-    void key(int code) { phone.FKeyPhone(code); }
+    void key(int code) { voice.FKeyPhone(code); }
 
     // The device calls since the last look, without the "close" that
     // starts every key press.
@@ -60,11 +63,18 @@ protected:
         return out;
     }
 
-    // The file plays to its end and the poll runs.
+    // The device's end reaches the keyer (it comes through the event loop).
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    // The file plays to its end and the device says so.
     void endPlayback()
     {
         FakeWaveBackend::finishAll(sound.world);
-        phone.Timer1_Timer();
+        settle();
     }
 
     // Every key-line change so far: "RTS+", "DTR-", "P3" (parallel 3) ...
@@ -108,13 +118,12 @@ TEST_F(PhoneTest, AKeyPlaysItsFileWithPttOnTheChosenLines)
         calls();
         key(113);
         EXPECT_EQ(calls(), (QStringList{"open exch.wav", "play"}));
-        EXPECT_EQ(phone.MMControl1->Mode(), WaveDevice::ModePlaying);
-        EXPECT_TRUE(phone.Timer1->isActive());
+        EXPECT_TRUE(voice.isPlaying());
         EXPECT_EQ(keyed(), c.keyedWhilePlaying);
-        phone.Timer1_Timer(); // still playing: nothing changes
+        settle(); // still playing: nothing changes
         EXPECT_EQ(keyed(), c.keyedWhilePlaying);
         endPlayback();
-        EXPECT_FALSE(phone.Timer1->isActive());
+        EXPECT_FALSE(voice.isPlaying());
         EXPECT_EQ(keyed(), c.keyedWhilePlaying + c.releasedAtEnd);
         EXPECT_EQ(ks.PhoneRepeatActive, 0);
     }
@@ -128,15 +137,15 @@ TEST_F(PhoneTest, AnEmptyBoxOrAnOtherKeyStopsTheMessageAndKeysNothing)
     phone.Text[10]->setText("1");
     key(112);
     EXPECT_EQ(keyed(), QStringList{"RTS+"});
-    // A key whose box is empty (or blanks) stops the message; the running
-    // poll releases PTT.
+    // A key whose box is empty (or blanks) stops the message; its end
+    // releases PTT.
     phone.Text[3]->setText("   ");
     sound.world.calls.clear();
     key(114);
     EXPECT_EQ(sound.world.calls, QStringList{"close"}); // the message stops
-    EXPECT_NE(phone.MMControl1->Mode(), WaveDevice::ModePlaying);
+    EXPECT_FALSE(voice.isPlaying());
     EXPECT_EQ(keyed(), QStringList{"RTS+"});
-    phone.Timer1_Timer();
+    settle();
     EXPECT_EQ(keyed(), (QStringList{"RTS+", "RTS-"}));
 
     // Codes outside F1..F9 do nothing.
@@ -152,21 +161,23 @@ TEST_F(PhoneTest, AKeyDuringPlaybackChangesTheMessageWithPttHeld)
     phone.Text[10]->setText("1");
     key(112);
     key(113);
-    EXPECT_EQ(phone.MMControl1->FileName, "exch.wav");
+    EXPECT_EQ(voice.fileName(), "exch.wav");
     EXPECT_EQ(keyed(), (QStringList{"RTS+", "RTS+"})); // raised again, never dropped
     endPlayback();
     EXPECT_EQ(keyed().mid(2), QStringList{"RTS-"});
-    EXPECT_FALSE(phone.pttKeyed());
+    EXPECT_FALSE(voice.pttKeyed());
 }
 
-TEST_F(PhoneTest, EscStopsTheMessageAndTheNextPollReleasesPtt)
+TEST_F(PhoneTest, EscStopsTheMessageAndItsEndReleasesPtt)
 {
     phone.Text[10]->setText("1");
     key(112);
-    phone.MMControl1->Command("Stop"); // what Esc in the log window sends
-    EXPECT_EQ(phone.MMControl1->Mode(), WaveDevice::ModeStopped);
+    calls();
+    voice.stop(); // what Esc in the log window does
+    EXPECT_EQ(calls(), QStringList{"stop"});
+    EXPECT_FALSE(voice.isPlaying());
     EXPECT_EQ(keyed(), QStringList{"RTS+"});
-    phone.Timer1_Timer();
+    settle();
     EXPECT_EQ(keyed(), (QStringList{"RTS+", "RTS-"}));
 }
 
@@ -186,13 +197,13 @@ TEST_F(PhoneTest, TheRepeatPause)
         phone.txtPHLoop->setText(c.typed);
         phone.txtPHLoop_LostFocus();
         EXPECT_EQ(phone.txtPHLoop->text(), c.boxAfterLeaving);
-        EXPECT_EQ(phone.tmrRepeat->interval(), c.intervalMs);
+        EXPECT_EQ(voice.repeatIntervalMs(), c.intervalMs);
         key(112);
         EXPECT_EQ(ks.PhoneRepeatActive, c.intervalMs > 0 ? 1 : 0);
-        EXPECT_FALSE(phone.tmrRepeat->isActive()); // the pause runs from the end
+        EXPECT_FALSE(voice.repeatPending()); // the pause runs from the end
         endPlayback();
-        EXPECT_EQ(phone.tmrRepeat->isActive(), c.intervalMs > 0);
-        phone.tmrRepeat->stop();
+        EXPECT_EQ(voice.repeatPending(), c.intervalMs > 0);
+        voice.endRepeat();
     }
 
     // The repeat plays F1 again when its pause has run.
@@ -201,25 +212,25 @@ TEST_F(PhoneTest, TheRepeatPause)
     key(112);
     endPlayback();
     calls();
-    phone.tmrRepeat_Timer();
-    EXPECT_FALSE(phone.tmrRepeat->isActive());
+    voice.setRepeatDueForTesting(0); // the pause has run
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !voice.repeatPending(); }));
     EXPECT_EQ(calls(), (QStringList{"open cq.wav", "play"}));
 
     // Test starts the repeat too, exactly as F1.
-    phone.MMControl1->Command("Close");
+    voice.stop();
     ks.PhoneRepeatActive = 0;
     phone.Command11->click();
     EXPECT_EQ(ks.PhoneRepeatActive, 1);
-    EXPECT_EQ(phone.MMControl1->Mode(), WaveDevice::ModePlaying);
+    EXPECT_TRUE(voice.isPlaying());
 
     // A pause that is not a number: F1 plays nothing, the other keys play.
-    phone.MMControl1->Command("Close");
+    voice.stop();
     phone.txtPHLoop->setText("x");
     calls();
     key(112);
     EXPECT_EQ(calls(), QStringList{});
     key(113);
-    EXPECT_EQ(phone.MMControl1->Mode(), WaveDevice::ModePlaying);
+    EXPECT_TRUE(voice.isPlaying());
 }
 
 TEST_F(PhoneTest, ThePttPort)
@@ -265,7 +276,7 @@ TEST_F(PhoneTest, APortThatCannotBeOpenedIsReportedAndTheFileStillPlays)
                           "select another or enter 0 for none."});
     EXPECT_EQ(env.prompt().beeps(), 1);
     EXPECT_EQ(modal, QStringList{"PhoneFrm"}); // hidden: shown to put the port right
-    EXPECT_EQ(phone.MMControl1->Mode(), WaveDevice::ModePlaying);
+    EXPECT_TRUE(voice.isPlaying());
     EXPECT_TRUE(keyed().isEmpty());
 }
 
@@ -309,7 +320,7 @@ TEST_F(PhoneTest, PttIsNeverLeftKeyed)
     key(113);
     EXPECT_EQ(keyed(), (QStringList{"RTS+", "RTS-"}));
     EXPECT_EQ(calls(), QStringList{});
-    EXPECT_FALSE(phone.pttKeyed());
+    EXPECT_FALSE(voice.pttKeyed());
 
     // Another keyer taking the port while a file plays drops the line.
     rec.restart();
@@ -318,7 +329,7 @@ TEST_F(PhoneTest, PttIsNeverLeftKeyed)
     KeyingPorts::instance().claimLine(KeyingOwner::CwKeyLine, KeyLinePort::serial(1));
     EXPECT_EQ(keyed(), (QStringList{"RTS+", "RTS-"}));
     endPlayback();
-    EXPECT_FALSE(phone.pttKeyed());
+    EXPECT_FALSE(voice.pttKeyed());
 }
 
 TEST_F(PhoneTest, UnloadingDropsPttBeforeTheDeviceCloses)
@@ -399,10 +410,10 @@ TEST_F(PhoneTest, WithoutSoundOutputOneMessageOnceThePttIsReleased)
     phone.Text[10]->setText("1");
     for (int i = 0; i < 2; ++i) {
         key(112);
-        EXPECT_NE(phone.MMControl1->Mode(), WaveDevice::ModePlaying);
+        EXPECT_FALSE(voice.isPlaying());
         EXPECT_TRUE(env.prompt().messageTexts().isEmpty() || i > 0);
-        phone.Timer1_Timer();
-        EXPECT_FALSE(phone.pttKeyed());
+        settle();
+        EXPECT_FALSE(voice.pttKeyed());
     }
     EXPECT_EQ(keyed(), (QStringList{"RTS+", "RTS-", "RTS+", "RTS-"}));
     // It names what is missing.
@@ -433,8 +444,8 @@ TEST_F(PhoneTest, PttDropsOnceTheSoundHasBeenHeardToItsEnd)
     phone.Text[1]->setText("short.wav");
     phone.Text[10]->setText("1");
     key(112);
-    ASSERT_TRUE(phone.pttKeyed());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !phone.pttKeyed(); }, 3000));
+    ASSERT_TRUE(voice.pttKeyed());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !voice.pttKeyed(); }, 3000));
     EXPECT_EQ(keyed(), (QStringList{"RTS+", "RTS-"}));
     EXPECT_EQ(heard.stops, 1);
     EXPECT_GE(heard.positionAtStop, 400000 - 5000); // heard to its end
@@ -450,10 +461,11 @@ TEST(PhoneRealBackend, WithoutASoundDeviceFailsCleanlyWithOneMessage)
     phone.Text[1]->setText("cq.wav");
     for (int i = 0; i < 2; ++i) {
         int f1 = 112;
-        phone.FKeyPhone(f1);
-        EXPECT_NE(phone.MMControl1->Mode(), WaveDevice::ModePlaying);
-        phone.Timer1_Timer();
-        EXPECT_FALSE(phone.Timer1->isActive());
+        VoiceKeyer::instance().FKeyPhone(f1);
+        EXPECT_FALSE(VoiceKeyer::instance().isPlaying());
+        for (int j = 0; j < 3; ++j)
+            QCoreApplication::processEvents(); // the device's end
+        EXPECT_FALSE(VoiceKeyer::instance().pttKeyed());
     }
     EXPECT_EQ(env.prompt().messageTexts(), QStringList{WaveDevice::noOutputReason()});
 }

@@ -8,6 +8,7 @@
 #include "common/ModalShow.h"
 #include "common/WindowRegistry.h"
 #include "keying/CWFrm.h"
+#include "keying/CwKeyer.h"
 #include "keying/KeyingState.h"
 #include "keying/frmWinKey.h"
 #include "platform/InnerLoop.h"
@@ -97,7 +98,7 @@ TEST_F(UnloadUnderQuestion, TheQuestionClosesFirstAndTheWindowGoesFromTheOutermo
              cw.Option1->click();
              onceAQuestionIsUp([](QMessageBox&) { WindowRegistry::unload<CWFrm>(); });
              int f2 = 113;
-             cw.FKeyCW(f2);
+             CwKeyer::instance().FKeyCW(f2);
              return &cw;
          }},
     };

@@ -13,6 +13,8 @@
 #include "platform/Folders.h"
 #include "common/WindowRegistry.h"
 #include "keying/CWFrm.h"
+#include "keying/CwKeyer.h"
+#include "keying/VoiceKeyer.h"
 #include "keying/KeyingState.h"
 #include "keying/PhoneFrm.h"
 #include "keying/WinKeyerSettings.h"
@@ -388,13 +390,13 @@ TEST_F(WinKeyWindowTest, SendingOpensTheKeyerAndFeedsEachCharacterOnce)
     keyer.send(hex("c5"));
     ASSERT_TRUE(FakeWinKeyer::waitUntil([] { return wk_getstatus() == 5; }));
     ks.CwSendBuffer = QStringLiteral("CQ !\r\x01\u00c4");
-    w.WKTransmit();
+    CwKeyer::instance().winKeyerTransmit();
     idle();
-    EXPECT_TRUE(w.transmitting());
+    EXPECT_TRUE(CwKeyer::instance().winKeyerTransmitting());
     w.Command3_Click();
     EXPECT_TRUE(keyerGot({}));
     keyer.send(hex("c4")); // busy, ready for more
-    ASSERT_TRUE(FakeWinKeyer::waitUntil([&] { return !w.transmitting(); }));
+    ASSERT_TRUE(FakeWinKeyer::waitUntil([&] { return !CwKeyer::instance().winKeyerTransmitting(); }));
     // Characters the keyer would take as commands are not sent.
     EXPECT_TRUE(keyerGot("CQ !VVV TEST DE W5ABC"));
 
@@ -402,10 +404,10 @@ TEST_F(WinKeyWindowTest, SendingOpensTheKeyerAndFeedsEachCharacterOnce)
     keyer.send(hex("c5"));
     ASSERT_TRUE(FakeWinKeyer::waitUntil([] { return wk_getstatus() == 5; }));
     ks.CwSendBuffer = QStringLiteral("TEST");
-    w.WKTransmit();
+    CwKeyer::instance().winKeyerTransmit();
     w.cmdStop->click();
     EXPECT_TRUE(ks.CwSendBuffer.isEmpty());
-    ASSERT_TRUE(FakeWinKeyer::waitUntil([&] { return !w.transmitting(); }));
+    ASSERT_TRUE(FakeWinKeyer::waitUntil([&] { return !CwKeyer::instance().winKeyerTransmitting(); }));
     EXPECT_TRUE(keyerGot(hex("0a")));
 }
 
@@ -415,9 +417,9 @@ TEST_F(WinKeyWindowTest, KeyerThatDoesNotAnswerDropsTheTextWithOneMessage)
     useFakeKeyerPort(keyer);
     keyer.setSilent(true);
     ks.CwSendBuffer = QStringLiteral("CQ TEST");
-    w.WKTransmit();
-    w.WKTransmit(); // a second call while opening adds nothing
-    ASSERT_TRUE(FakeWinKeyer::waitUntil([&] { return !w.transmitting(); }));
+    CwKeyer::instance().winKeyerTransmit();
+    CwKeyer::instance().winKeyerTransmit(); // a second call while opening adds nothing
+    ASSERT_TRUE(FakeWinKeyer::waitUntil([&] { return !CwKeyer::instance().winKeyerTransmitting(); }));
     EXPECT_TRUE(ks.CwSendBuffer.isEmpty());
     EXPECT_EQ(env.prompt().messageTexts().size(), 1);
     EXPECT_EQ(w.lblOpenStatus->text(), "No Echo Response");
@@ -432,10 +434,10 @@ TEST_F(WinKeyWindowTest, UnpluggedKeyerDropsTheWaitingText)
     keyer.send(hex("c5"));
     ASSERT_TRUE(FakeWinKeyer::waitUntil([] { return wk_getstatus() == 5; }));
     ks.CwSendBuffer = QStringLiteral("CQ TEST");
-    w.WKTransmit();
+    CwKeyer::instance().winKeyerTransmit();
     keyer.unplug();
     ASSERT_TRUE(FakeWinKeyer::waitUntil([&] { return ks.WinKeyerOpen == 0; }));
-    EXPECT_FALSE(w.transmitting());
+    EXPECT_FALSE(CwKeyer::instance().winKeyerTransmitting());
     EXPECT_TRUE(ks.CwSendBuffer.isEmpty());
     EXPECT_EQ(w.lblOpenStatus->text(), "Closed");
     EXPECT_EQ(w.lblVersion->text(), "Version #");
@@ -491,10 +493,10 @@ TEST_F(WinKeyWindowTest, TheF1RepeatWaitsForTheWholeMessage)
     cw.txtCWLoop->setText(QStringLiteral("0.3"));
     cw.txtCWLoop_LostFocus();
     int f1 = 112;
-    cw.FKeyCW(f1);
+    CwKeyer::instance().FKeyCW(f1);
     const bool twice = keyer.waitForBytes(120, 10000);
     ks.CwRepeatActive = 0;
-    cw.tmrRepeat->stop();
+    CwKeyer::instance().endRepeat();
     ASSERT_TRUE(twice);
     EXPECT_EQ(keyer.received().left(120), (message + message).toLatin1());
 }
@@ -517,7 +519,7 @@ TEST_F(WinKeyWindowTest, AWinKeyerAndParallelPushToTalkKeepBoth)
     phone.Text[10]->setText(QStringLiteral("0"));
     phone.Option3->setChecked(true);
     int f1 = 112;
-    phone.FKeyPhone(f1);
+    VoiceKeyer::instance().FKeyPhone(f1);
     ASSERT_TRUE(ports.holds(KeyingOwner::PttParallel));
     EXPECT_NE(version, 0);
     EXPECT_EQ(ks.WinKeyerOpen, version);
@@ -526,11 +528,11 @@ TEST_F(WinKeyWindowTest, AWinKeyerAndParallelPushToTalkKeepBoth)
 
     // The keyer still sends while push-to-talk is down.
     ks.CwSendBuffer = QStringLiteral("TEST");
-    w.WKTransmit();
-    ASSERT_TRUE(FakeWinKeyer::waitUntil([&] { return !w.transmitting(); }));
+    CwKeyer::instance().winKeyerTransmit();
+    ASSERT_TRUE(FakeWinKeyer::waitUntil([&] { return !CwKeyer::instance().winKeyerTransmitting(); }));
     EXPECT_TRUE(keyerGot("TEST"));
     FakeWaveBackend::finishAll(sound.world);
-    phone.Timer1_Timer();
+    QCoreApplication::processEvents(); // the device's end reaches the voice keyer
 
     // CW on the parallel port leaves a serial push-to-talk port open.
     ASSERT_TRUE(ports.claimLine(KeyingOwner::Ptt, KeyLinePort::serial(4)));
@@ -538,7 +540,7 @@ TEST_F(WinKeyWindowTest, AWinKeyerAndParallelPushToTalkKeepBoth)
     cw.Text[11]->setText(QStringLiteral("20"));
     cw.Option3->click();
     cw.Text[1]->setText(QStringLiteral("E"));
-    cw.FKeyCW(f1);
+    CwKeyer::instance().FKeyCW(f1);
     EXPECT_EQ(lines.keyedText(20), "E");
     EXPECT_TRUE(ports.holds(KeyingOwner::Ptt));
     EXPECT_TRUE(ports.holds(KeyingOwner::CwKeyLine));

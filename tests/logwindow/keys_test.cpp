@@ -10,8 +10,10 @@
 #include "common/EntryBox.h"
 #include "common/ModalShow.h"
 #include "keying/CWFrm.h"
+#include "keying/CwKeyer.h"
 #include "keying/KeyingState.h"
 #include "keying/PhoneFrm.h"
+#include "keying/VoiceKeyer.h"
 #include "platform/WaveDevice.h"
 #include "platform/WinKeyer.h"
 #include "rig/RigControlfrm.h"
@@ -178,9 +180,10 @@ TEST_F(KeyMapTest, AnyKeyStopsTheAutomaticRepeats)
     PhoneFrm& phone = DefaultInstance<PhoneFrm>();
     phone.Text[2]->setText(QStringLiteral("cq.wav"));
     int f2 = 113;
-    phone.FKeyPhone(f2);
-    cw.tmrRepeat->start(60000);
-    phone.tmrRepeat->start(60000);
+    VoiceKeyer& voice = VoiceKeyer::instance();
+    voice.FKeyPhone(f2);
+    CwKeyer::instance().setRepeatDueForTesting(60000);
+    voice.setRepeatDueForTesting(60000);
     ks.CwRepeatActive = 1;
     ks.PhoneRepeatActive = 1;
     ks.CwSendBuffer = QStringLiteral("CQ TEST");
@@ -188,12 +191,12 @@ TEST_F(KeyMapTest, AnyKeyStopsTheAutomaticRepeats)
     press(w.txtCall, Qt::Key_Shift, Qt::ShiftModifier);
     EXPECT_EQ(ks.CwRepeatActive, 0);
     EXPECT_EQ(ks.PhoneRepeatActive, 0);
-    EXPECT_FALSE(cw.tmrRepeat->isActive());
-    EXPECT_FALSE(phone.tmrRepeat->isActive());
+    EXPECT_FALSE(CwKeyer::instance().repeatPending());
+    EXPECT_FALSE(voice.repeatPending());
     EXPECT_TRUE(ks.CwSendBuffer.isEmpty());
     ASSERT_TRUE(keyer.waitForBytes(1));
     EXPECT_EQ(keyer.received(), QByteArray("\x0A")); // the keyer's buffer cleared
-    EXPECT_EQ(phone.MMControl1->Mode(), WaveDevice::ModePlaying); // the message plays on
+    EXPECT_TRUE(voice.isPlaying()); // the message plays on
 }
 
 TEST_F(KeyMapTest, PhoneModeKeysPlayAndStopTheVoiceMessages)
@@ -206,22 +209,25 @@ TEST_F(KeyMapTest, PhoneModeKeysPlayAndStopTheVoiceMessages)
     phone.txtPHLoop->setText(QStringLiteral("4"));
     w.txtCall->setText(QStringLiteral("W5ABC"));
 
+    VoiceKeyer& voice = VoiceKeyer::instance();
     press(w.txtCall, Qt::Key_F1);
-    EXPECT_EQ(phone.MMControl1->FileName, "cq.wav");
-    EXPECT_EQ(phone.MMControl1->Mode(), WaveDevice::ModePlaying);
+    EXPECT_EQ(voice.fileName(), "cq.wav");
+    EXPECT_TRUE(voice.isPlaying());
     EXPECT_EQ(ks.PhoneRepeatActive, 1);
-    EXPECT_FALSE(phone.tmrRepeat->isActive()); // its pause runs from the end of the message
+    EXPECT_FALSE(voice.repeatPending()); // its pause runs from the end of the message
 
     // F1 again stops the repeat and plays the message again.
     press(w.txtCall, Qt::Key_F1);
     EXPECT_EQ(ks.PhoneRepeatActive, 1);
-    EXPECT_EQ(phone.MMControl1->Mode(), WaveDevice::ModePlaying);
+    EXPECT_TRUE(voice.isPlaying());
 
     // F11 does nothing in phone mode; Esc stops the playing message and
     // leaves the row; a second Esc clears the row.
     press(w.txtCall, Qt::Key_F11);
+    sound.world.calls.clear();
     press(w.txtCall, Qt::Key_Escape);
-    EXPECT_EQ(phone.MMControl1->Mode(), WaveDevice::ModeStopped);
+    EXPECT_EQ(sound.world.calls, QStringList{"stop"});
+    EXPECT_FALSE(voice.isPlaying());
     EXPECT_EQ(w.txtCall->text(), "W5ABC");
     press(w.txtCall, Qt::Key_Escape);
     EXPECT_TRUE(w.txtCall->text().isEmpty());
@@ -428,11 +434,12 @@ TEST_F(KeyMapTest, F1RepeatsAfterItsDelayUntilAKeyIsPressed)
     press(w.txtCall, Qt::Key_F1);
     EXPECT_EQ(keyed(), "E");
     EXPECT_EQ(ks.CwRepeatActive, 1);
-    EXPECT_TRUE(cw.tmrRepeat->isActive());
-    EXPECT_EQ(cw.tmrRepeat->interval(), 5000);
+    CwKeyer& keyer = CwKeyer::instance();
+    EXPECT_TRUE(keyer.repeatPending());
+    EXPECT_EQ(keyer.repeatIntervalMs(), 5000);
 
     // The delay runs out: F1 is sent again and the delay starts over.
-    cw.tmrRepeat->start(1);
+    keyer.setRepeatDueForTesting(1);
     for (int i = 0; i < 500 && rec.keyedText() != "E"; ++i)
         QTest::qWait(5);
     EXPECT_EQ(keyed(), "E");
@@ -440,14 +447,14 @@ TEST_F(KeyMapTest, F1RepeatsAfterItsDelayUntilAKeyIsPressed)
 
     press(w.txtCall, Qt::Key_Shift, Qt::ShiftModifier);
     EXPECT_EQ(ks.CwRepeatActive, 0);
-    EXPECT_FALSE(cw.tmrRepeat->isActive());
+    EXPECT_FALSE(keyer.repeatPending());
 
     // A delay of 0 sends once.
     cw.txtCWLoop->setText(QStringLiteral("0"));
     press(w.txtCall, Qt::Key_F1);
     EXPECT_EQ(keyed(), "E");
     EXPECT_EQ(ks.CwRepeatActive, 0);
-    EXPECT_FALSE(cw.tmrRepeat->isActive());
+    EXPECT_FALSE(keyer.repeatPending());
 }
 
 TEST_F(KeyMapTest, EchoShowsTheEndOfSending)

@@ -4,6 +4,8 @@
 #include "entry/LogTimes.h"
 #include "common/WindowRegistry.h"
 #include "keying/CWFrm.h"
+#include "keying/CwKeyer.h"
+#include "keying/VoiceKeyer.h"
 #include "keying/KeyingState.h"
 #include "keying/PhoneFrm.h"
 #include "logstore/PositionTables.h"
@@ -378,7 +380,7 @@ TEST_F(StationSetup, AShortPreferencesFileIsReportedAndTheOtherStepsStillRun)
     ASSERT_NE(phone, nullptr);
     EXPECT_EQ(phone->Text[1]->text(), "/snd/f1.wav");
     EXPECT_TRUE(phone->Option3->isChecked());
-    EXPECT_EQ(phone->tmrRepeat->interval(), 2000);
+    EXPECT_EQ(VoiceKeyer::instance().repeatIntervalMs(), 2000);
     EXPECT_FALSE(phone->isVisible());
 }
 
@@ -425,7 +427,7 @@ TEST_F(StationSetup, KeyerSettingsFilesFillTheKeyers)
     EXPECT_EQ(cw->Text[9]->text(), "VVV DE ");
     EXPECT_EQ(cw->Text[11]->text(), "28");
     EXPECT_TRUE(cw->Option2->isChecked());
-    EXPECT_EQ(cw->tmrRepeat->interval(), 3000);
+    EXPECT_EQ(CwKeyer::instance().repeatIntervalMs(), 3000);
     EXPECT_EQ(KeyingState::instance().CwKeyingMethod, 2);
     EXPECT_FALSE(cw->isVisible());
     EXPECT_FALSE(phone->isVisible());

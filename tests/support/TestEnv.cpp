@@ -10,8 +10,10 @@
 #include "entry/ContestTotals.h"
 #include "entry/EntryState.h"
 #include "entry/LogOnState.h"
+#include "keying/CwKeyer.h"
 #include "keying/CWFrm.h"
 #include "keying/KeyingState.h"
+#include "keying/VoiceKeyer.h"
 #include "keying/MorseKeyer.h"
 #include "platform/KeyingPorts.h"
 #include "platform/WaveDevice.h"
@@ -64,6 +66,11 @@ void resetProgramState()
     ContactListState::instance() = ContactListState{};
     KeyingState::instance() = KeyingState{};
     KeyHandOver::instance() = KeyHandOver{};
+    // The keyers outlive their windows: each test starts them afresh.
+    CwKeyer::instance().close();
+    CwKeyer::instance().shutDownWinKeyer();
+    VoiceKeyer::instance().close();
+    VoiceKeyer::instance().closePrompt();
     wk_close();
     // Keying: real key lines (tests that key install a recording one), and
     // a virtual clock, so a keyed message takes no real time.

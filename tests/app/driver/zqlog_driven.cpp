@@ -54,6 +54,8 @@
 #include "common/EntryBox.h"
 #include "common/WindowRegistry.h"
 #include "keying/BlindFrm.h"
+#include "keying/CwKeyer.h"
+#include "keying/VoiceKeyer.h"
 #include "keying/CWFrm.h"
 #include "keying/KeyingState.h"
 #include "keying/PhoneFrm.h"
@@ -235,7 +237,7 @@ void keyLongMessage(bool parallel)
 {
     setUpLongMessage(parallel);
     int f2 = 113;
-    DefaultInstance<CWFrm>().FKeyCW(f2);
+    CwKeyer::instance().FKeyCW(f2);
 }
 
 // "WINKEYER OPEN" once the keyer's link is open.
@@ -329,7 +331,7 @@ void keyExclamationMessage()
     cw.Text[2]->setText(QStringLiteral("E!"));
     cw.Option1->click();
     int f2 = 113;
-    cw.FKeyCW(f2);
+    CwKeyer::instance().FKeyCW(f2);
 }
 
 // Holds as a spoken prompt does while "E!" is keyed: the "!" comes during
@@ -361,7 +363,7 @@ void endOnceExclamationReached(LogWindow& w, const QByteArray& end)
             [end] {
                 const QDeadlineTimer bound(10000);
                 CWFrm* cw = WindowRegistry::existing<CWFrm>();
-                while (cw && !cw->keyer->owesExclamation() && !bound.hasExpired())
+                while (cw && !CwKeyer::instance().owesExclamation() && !bound.hasExpired())
                     QThread::usleep(500);
                 say(QStringLiteral("REACHED"));
                 if (end == "exit") {
@@ -391,7 +393,7 @@ void playWithPtt()
     phone.Option1->setChecked(true);
     phone.Text[2]->setText(wave);
     int f2 = 113;
-    phone.FKeyPhone(f2);
+    VoiceKeyer::instance().FKeyPhone(f2);
 }
 
 // A long message handed to the WinKeyer on port 7.
@@ -402,7 +404,7 @@ void sendThroughWinKeyer()
     cw.Text[2]->setText(QStringLiteral("TEST TEST TEST TEST TEST TEST TEST TEST TEST TEST"));
     cw.Option5->click();
     int f2 = 113;
-    cw.FKeyCW(f2);
+    CwKeyer::instance().FKeyCW(f2);
     sayWhenWinKeyerOpen();
 }
 

@@ -1,0 +1,183 @@
+#pragma once
+// The CW keyer: the one service that sends CW.  It owns the software Morse
+// keyer and its key line, the WinKeyer link and the pump that feeds it,
+// the message keys' expansion into the send buffer, and the F1 repeat.
+// The CW keyer window and the WinKeyer window set it up and show its
+// state; the log windows and code practice call it to send.
+//
+// Everything runs on the user-interface thread (the Morse keyer's own
+// keying thread aside).  The keyer starts closed: no line, no link; it
+// opens what it needs when it first keys, and close() gives it all up.
+
+#include "keying/MorseKeyer.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QTimer;
+
+namespace zq {
+
+// The key line and timing of the software keyer, as the operator set them.
+struct CwLineSettings {
+    QString serialPort = QStringLiteral("0");       // serial port number, "0" none
+    QString parallelAddress = QStringLiteral("&H378");
+    QString wpm = QStringLiteral("13");
+    QString space = QStringLiteral("0");            // word-space adjustment, dot units
+    CwTiming timing = CwTiming::Timer;
+    double loopsPer60ms = 0;                        // Loop method calibration
+};
+
+class CwKeyer : public QObject {
+    Q_OBJECT
+public:
+    static CwKeyer& instance();
+
+    // --- Set-up --------------------------------------------------------------
+    // The key line and timing; the keyer asks for its line again when the
+    // port changed.
+    void setLineSettings(const CwLineSettings& s);
+    const CwLineSettings& lineSettings() const { return line_; }
+    // CwKeyingMethod: 0 None, 1 RTS, 2 DTR, 3 parallel port, 5 WinKeyer.
+    void setKeyingMethod(uint8_t method);
+    // The speed in words per minute as typed; a WinKeyer that is open takes
+    // a new speed of 5 to 99 at once.
+    void setSpeed(const QString& wpm);
+    QString speed() const { return line_.wpm; }
+    // One word per minute faster or slower (a speed that is no number
+    // stays); speedChanged tells the new text.
+    void speedUp();
+    void speedDown();
+    // The messages by the CW window's box numbers: 1..9 F1..F9, 12 F10,
+    // 13 F11.
+    void setMessage(int box, const QString& text);
+    // The F1 repeat's delay in seconds as typed, and its interval.
+    void setRepeatDelay(const QString& seconds);
+    void setRepeatIntervalMs(int ms);
+    int repeatIntervalMs() const;
+    // Echo the sent text on the active log window.
+    void setEcho(bool on) { echo_ = on; }
+
+    // Shows the keyer's set-up where the operator can put a port right
+    // (the CW keyer window, modally) after an invalid port was reported.
+    std::function<void()> showSetup;
+
+    // --- Sending -------------------------------------------------------------
+    // Sends the CW message of a key code: 112..120 F1..F9, 124 F10, 122 F11
+    // (the code itself is not changed).  F1 starts the automatic repeat when
+    // a repeat delay is set.
+    void FKeyCW(int& KeyCode);
+    // Keys CwSendBuffer until it is empty and keyed, with the event loop
+    // running: characters appended meanwhile are keyed by the same run, an
+    // emptied buffer ends it after the current character, and a "!" logs the
+    // contact of the active log window; it returns with the key-up that ends
+    // the text, whose time the next text keeps.  With the WinKeyer the
+    // buffer is handed to it instead.  The F1 repeat's delay starts at the
+    // end of the sending (on the WinKeyer, once it has taken the text).
+    void LoopThroughCWBuffer();
+    // True when the last LoopThroughCWBuffer could not reach its key line
+    // (a port that cannot be opened, a WinKeyer that does not answer) and
+    // dropped the text.  With the WinKeyer, known once it has taken the
+    // text or dropped it (winKeyerTransmitting() false).
+    bool LastSendFailed() const;
+    // Any key of the log window ends the automatic repeat: what waits to
+    // be sent is dropped (on the WinKeyer too) and the repeat's delay stops.
+    void endRepeat();
+    // True while the F1 repeat's delay runs (or waits for the end of the
+    // sending before it).
+    bool repeatPending() const;
+    // True while a "!" the keying thread has reached waits to be logged.
+    bool owesExclamation();
+
+    // (Re)opens the key-line serial port; reports a port that cannot be
+    // opened.  True when the port is open or none is wanted.
+    bool CWSetup();
+
+    // Stops keying at once, ends the repeat and releases the key line.
+    void close();
+
+    // Tests: the repeat's delay ends `ms` from now (and is `ms` from then on).
+    void setRepeatDueForTesting(int ms);
+
+    // --- The WinKeyer --------------------------------------------------------
+    // Connects to the keyer on WinKeyerPort.  The handshake runs on the
+    // event loop; winKeyerOpened tells its result (a message box when no
+    // keyer answered), then `after` runs.
+    void openWinKeyer(std::function<void()> after = {});
+    // Closes the keyer; the text still waiting is dropped.
+    void closeWinKeyer();
+    // Feeds CwSendBuffer to the keyer, opening it first when closed (a
+    // failed open drops the text).  One character goes out per 10 ms while
+    // the keyer's status is below 5; the feeding runs on the event loop, so
+    // this returns at once.  Text appended meanwhile goes out with the rest;
+    // a call while the feeding runs adds nothing.
+    void winKeyerTransmit();
+    // True while winKeyerTransmit is opening the keyer or feeding it.
+    bool winKeyerTransmitting() const { return opening_ || pumping_; }
+    // Drops what the keyer still holds and what waits to be sent.
+    void stopWinKeyer();
+    // Reads the keyer's status into WinKeyerStatus (above 0 while it sends;
+    // 0 when the link is not open) and returns it.
+    int32_t readWinKeyerStatus();
+    // Takes back the last character the keyer still holds.
+    void winKeyerBackspace();
+    // Closes the link for good (the WinKeyer window unloads): an open that
+    // is still running reports nothing.
+    void shutDownWinKeyer();
+
+signals:
+    // The speed changed by speedUp/speedDown.
+    void speedChanged(const QString& wpm);
+    // An open of the WinKeyer ended with `result` (wkresult); `version` is
+    // the keyer's version, 0 when none answered.  Emitted before the
+    // settings the WinKeyer window keeps are sent.
+    void winKeyerOpened(long result, uint8_t version);
+    // The link was closed (`byClose`: by closeWinKeyer) or lost.
+    void winKeyerClosed(bool byClose);
+    // A transmission of winKeyerTransmit has ended: the keyer has taken
+    // every character, or the text was dropped (failed).
+    void winKeyerTransmitEnded(bool failed);
+
+private:
+    CwKeyer();
+    MorseKeyer& morse();
+    void pushSettings();
+    MorseKeyer::LineAnswer lineForKeying(const MorseSettings& s);
+    void reportInvalidPort(const QString& permission = {});
+    void echoBuffer();
+    void tmrRepeat_Timer();
+    // Starts the F1 repeat's delay `leadMs` from now: the rest of the
+    // sending (the key-up that ends the message) runs first.
+    void startRepeat(double leadMs);
+    void onWinKeyerTransmitEnded(bool failed);
+    void pumpStep();
+    void stopPump();
+    void endTransmit(bool failed);
+    void onLinkFailed();
+    void claimWinKeyerPort();
+
+    CwLineSettings line_;
+    std::array<QString, 14> messages_{};
+    QString repeatDelay_ = QStringLiteral("0");
+    bool echo_ = true;
+
+    QPointer<MorseKeyer> keyer_;
+    QTimer* tmrRepeat_ = nullptr;      // repeats the F1 message
+    QTimer* repeatLead_ = nullptr;     // the end of sending, before the delay
+    bool invalidPortReported_ = false; // in the running drain
+    bool sendFailed_ = false;          // software keying: the last drain
+    bool repeatAfterHandOver_ = false; // the WinKeyer is taking an F1 message
+
+    QTimer* pumpTimer_ = nullptr;
+    bool pumping_ = false;
+    bool opening_ = false;
+    bool transmitFailed_ = false;
+    uint64_t winKeyerSession_ = 0; // a shut-down ends the opens before it
+};
+
+} // namespace zq

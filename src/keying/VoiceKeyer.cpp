@@ -1,0 +1,325 @@
+#include "keying/VoiceKeyer.h"
+
+#include "keying/KeyingState.h"
+#include "keying/MorseCode.h"
+#include "platform/ComPorts.h"
+#include "platform/EventHold.h"
+#include "platform/KeyingPorts.h"
+#include "platform/PortAccess.h"
+#include "platform/Prompt.h"
+#include "platform/WaveDevice.h"
+
+#include <QTimer>
+
+namespace zq {
+
+namespace {
+
+const QString kInvalidPttPort = QStringLiteral(
+    "The port you have selected for Phone keying is invalid.  Please select another or enter 0 "
+    "for none.");
+
+// A number as the voice keyer's boxes take it: decimal or "&H" hexadecimal.
+std::optional<double> voiceNumber(const QString& text)
+{
+    if (const auto n = boxNumber(text.trimmed()))
+        return n;
+    if (const auto h = parsePortAddress(text.trimmed()))
+        return static_cast<double>(*h);
+    return std::nullopt;
+}
+
+} // namespace
+
+VoiceKeyer& VoiceKeyer::instance()
+{
+    static VoiceKeyer* keyer = new VoiceKeyer; // lives as long as the program
+    return *keyer;
+}
+
+VoiceKeyer::VoiceKeyer()
+{
+    tmrRepeat_ = new QTimer(this);
+    tmrRepeat_->setInterval(0);
+    connect(tmrRepeat_, &QTimer::timeout, this, [this] { tmrRepeat_Timer(); });
+}
+
+WaveDevice& VoiceKeyer::device()
+{
+    // Made on first use; close() ends it.
+    if (!device_) {
+        device_ = new WaveDevice(this);
+        // The device's end releases PTT.  Queued: a Close that a new
+        // message's key sends ends the last playback, and by then the new
+        // one plays, so PTT stays keyed.
+        connect(device_, &WaveDevice::playbackEnded, this, [this] { playbackEnded(); },
+                Qt::QueuedConnection);
+    }
+    return *device_;
+}
+
+WaveDevice& VoiceKeyer::promptDevice()
+{
+    if (!prompt_) {
+        prompt_ = new WaveDevice(this);
+        connect(prompt_, &WaveDevice::playbackEnded, this, &VoiceKeyer::promptEnded);
+    }
+    return *prompt_;
+}
+
+void VoiceKeyer::setRepeatIntervalMs(int ms)
+{
+    tmrRepeat_->setInterval(ms);
+}
+
+int VoiceKeyer::repeatIntervalMs() const
+{
+    return tmrRepeat_->interval();
+}
+
+bool VoiceKeyer::repeatPending() const
+{
+    return tmrRepeat_->isActive();
+}
+
+void VoiceKeyer::setRepeatDueForTesting(int ms)
+{
+    tmrRepeat_->start(ms);
+}
+
+bool VoiceKeyer::isPlaying() const
+{
+    return device_ && device_->isPlaying();
+}
+
+QString VoiceKeyer::fileName() const
+{
+    return device_ ? device_->FileName : QString();
+}
+
+void VoiceKeyer::stop()
+{
+    if (device_)
+        device_->Command(QStringLiteral("Stop"));
+}
+
+void VoiceKeyer::endRepeat()
+{
+    KeyingState::instance().PhoneRepeatActive = 0;
+    tmrRepeat_->stop();
+}
+
+void VoiceKeyer::close()
+{
+    awaitingEnd_ = false;
+    tmrRepeat_->stop();
+    releasePtt();
+    KeyingPorts::instance().release(KeyingOwner::Ptt);
+    KeyingPorts::instance().release(KeyingOwner::PttParallel);
+    if (device_) {
+        WaveDevice* d = device_;
+        device_ = nullptr;
+        d->Command(QStringLiteral("Close"));
+        d->deleteLater();
+    }
+    // The next set-up starts from the design values.
+    settings_ = VoiceSettings{};
+    tmrRepeat_->setInterval(0);
+    showSetup = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Playing a message
+
+void VoiceKeyer::releasePtt()
+{
+    // The lines raised at keying, whatever the settings say now; a line
+    // another keyer took meanwhile was dropped when it was closed.
+    std::vector<Raised> raised;
+    raised.swap(raised_);
+    for (const Raised& r : raised)
+        r.line->up(r.signal);
+}
+
+void VoiceKeyer::remember(const std::shared_ptr<KeyLine>& line, KeySignal s)
+{
+    for (const Raised& r : raised_)
+        if (r.line == line && r.signal == s)
+            return;
+    raised_.push_back({line, s});
+}
+
+void VoiceKeyer::awaitEnd()
+{
+    awaitingEnd_ = true;
+    // A playback that did not start ends now, from the event loop.
+    if (!device().isPlaying())
+        QMetaObject::invokeMethod(this, [this] { playbackEnded(); }, Qt::QueuedConnection);
+}
+
+void VoiceKeyer::FKeyPhone(int& KeyCode)
+{
+    if (KeyCode < 112 || KeyCode > 120)
+        return;
+    WaveDevice& dev = device();
+    dev.Command(QStringLiteral("Close"));
+    if (KeyCode == 112) {
+        const auto pause = voiceNumber(settings_.repeatPause);
+        if (!pause)
+            return; // a failure: F1 plays nothing
+        if (*pause > 0)
+            KeyingState::instance().PhoneRepeatActive = 1;
+    }
+    dev.FileName = settings_.files[static_cast<size_t>(KeyCode - 111)];
+    if (dev.FileName.trimmed().isEmpty())
+        return; // the end of the stopped message releases PTT
+
+    const auto port = voiceNumber(settings_.pttPort);
+    if (!port)
+        return; // a failure: no key plays
+    KeyingPorts& ports = KeyingPorts::instance();
+    auto keyFailed = [this] {
+        // Nothing may stay keyed: drop what was raised, and end as a
+        // playback would.
+        releasePtt();
+        awaitEnd();
+    };
+    if (*port > 0) {
+        if (!ports.line(KeyingOwner::Ptt))
+            PhoneSetup();
+        if (auto line = ports.line(KeyingOwner::Ptt)) {
+            const KeySignal s = settings_.pttLine == 1 ? KeySignal::Dtr : KeySignal::Rts;
+            if (!line->down(s)) {
+                keyFailed();
+                return;
+            }
+            remember(line, s);
+        }
+    }
+    if (settings_.pttLine == 2) {
+        const QString address = settings_.parallelAddress.trimmed();
+        if (!parsePortAddress(address)) {
+            keyFailed();
+            return;
+        }
+        auto line = ports.line(KeyingOwner::PttParallel);
+        if (!line || line->port().parallelAddress != address)
+            line = ports.claimLine(KeyingOwner::PttParallel, KeyLinePort::parallel(address));
+        if (!line || !line->down(KeySignal::Rts)) {
+            keyFailed();
+            return;
+        }
+        remember(line, KeySignal::Rts);
+    }
+    dev.Command(QStringLiteral("Open"));
+    dev.Command(QStringLiteral("Play"));
+    awaitEnd();
+}
+
+void VoiceKeyer::playbackEnded()
+{
+    if (!awaitingEnd_ || isPlaying())
+        return;
+    awaitingEnd_ = false;
+    releasePtt();
+    if (KeyingState::instance().PhoneRepeatActive == 1 && tmrRepeat_->interval() > 0)
+        tmrRepeat_->start();
+    // A machine without sound output: said once a run, with PTT released.
+    if (WaveDevice::takeNoOutputNotice())
+        prompt().message(WaveDevice::noOutputReason(), QStringLiteral("No sound output."),
+                         MsgButtons::Ok);
+}
+
+void VoiceKeyer::tmrRepeat_Timer()
+{
+    tmrRepeat_->stop();
+    int f1 = 112;
+    FKeyPhone(f1);
+}
+
+// ---------------------------------------------------------------------------
+// The PTT port
+
+void VoiceKeyer::reportInvalidPort(const QString& permission)
+{
+    prompt().beep();
+    prompt().message(withPortPermission(kInvalidPttPort, permission),
+                     QStringLiteral("Invalid port."), MsgButtons::Ok);
+    if (showSetup)
+        showSetup();
+}
+
+void VoiceKeyer::PhoneSetup()
+{
+    const auto n = voiceNumber(settings_.pttPort);
+    if (n && *n <= 0)
+        return; // no port wanted; an open PTT port stays open
+    // Claiming closes a serial CW key line and the WinKeyer, whatever their
+    // port, and the keyer's own serial port; a parallel line stays.
+    bool opened = false;
+    QString permission;
+    if (n && *n < 1e6) {
+        const int port = static_cast<int>(roundHalfEven(*n));
+        opened = KeyingPorts::instance().claimLine(KeyingOwner::Ptt, KeyLinePort::serial(port),
+                                                   nullptr, &permission)
+            != nullptr;
+    }
+    if (!opened) {
+        KeyingPorts::instance().release(KeyingOwner::Ptt);
+        reportInvalidPort(permission);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Voice navigation's prompts
+
+void VoiceKeyer::playPrompt(const QString& path)
+{
+    WaveDevice& dev = promptDevice();
+    dev.Command(QStringLiteral("Close"));
+    dev.FileName = path;
+    if (dev.FileName.trimmed().isEmpty())
+        return;
+    dev.Command(QStringLiteral("Open"));
+    dev.Command(QStringLiteral("Play"));
+}
+
+bool VoiceKeyer::promptPlaying() const
+{
+    return prompt_ && prompt_->isPlaying();
+}
+
+QString VoiceKeyer::promptFileName() const
+{
+    return prompt_ ? prompt_->FileName : QString();
+}
+
+std::chrono::milliseconds VoiceKeyer::promptLength() const
+{
+    return prompt_ ? prompt_->fileLength() : std::chrono::milliseconds(0);
+}
+
+void VoiceKeyer::waitForPromptEnd(std::chrono::milliseconds limit)
+{
+    if (!promptPlaying())
+        return;
+    EventHold::waitFor(prompt_, &WaveDevice::playbackEnded, limit);
+}
+
+void VoiceKeyer::stopPrompt()
+{
+    if (prompt_)
+        prompt_->Command(QStringLiteral("Close"));
+}
+
+void VoiceKeyer::closePrompt()
+{
+    if (prompt_) {
+        WaveDevice* d = prompt_;
+        prompt_ = nullptr;
+        d->Command(QStringLiteral("Close"));
+        d->deleteLater();
+    }
+}
+
+} // namespace zq

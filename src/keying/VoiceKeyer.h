@@ -1,0 +1,121 @@
+#pragma once
+// The voice keyer: the one service that plays voice messages.  It owns
+// the wave device, the push-to-talk (PTT) lines it raises while a message
+// plays, the end of playback (the device's own signal) and the F1 repeat;
+// the voice keyer window sets it up and shows it, the log windows call it.
+// Voice navigation plays its spoken prompts through it too, on a device of
+// their own, with no PTT.
+
+#include "platform/KeyLine.h"
+
+#include <QObject>
+#include <QString>
+#include <array>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QTimer;
+
+namespace zq {
+
+class WaveDevice;
+
+// The voice keyer's settings as the operator set them.
+struct VoiceSettings {
+    std::array<QString, 10> files{};            // 1..9 wave files of F1..F9
+    QString pttPort = QStringLiteral("0");      // serial PTT port, "0" none
+    int pttLine = 0;                            // 0 RTS, 1 DTR, 2 parallel
+    QString parallelAddress = QStringLiteral("&H378");
+    QString repeatPause = QStringLiteral("0");  // F1 repeat pause, seconds
+};
+
+class VoiceKeyer : public QObject {
+    Q_OBJECT
+public:
+    static VoiceKeyer& instance();
+
+    void setSettings(const VoiceSettings& s) { settings_ = s; }
+    const VoiceSettings& settings() const { return settings_; }
+    void setRepeatIntervalMs(int ms);
+    int repeatIntervalMs() const;
+
+    // Shows the set-up where the operator can put a port right (the voice
+    // keyer window, modally) after an invalid port was reported.
+    std::function<void()> showSetup;
+
+    // Plays the wave file of F1..F9 (key codes 112..120; the code itself is
+    // not changed) with PTT keyed; PTT drops when the device says the
+    // playback has ended.  F1 starts the automatic repeat when a repeat
+    // pause is set.  Other codes do nothing.
+    void FKeyPhone(int& KeyCode);
+    // Opens the serial PTT port, taking the port from the CW key line and
+    // the WinKeyer; reports a port that cannot be opened.
+    void PhoneSetup();
+
+    // True while a message plays.
+    bool isPlaying() const;
+    // The file of the message played last.
+    QString fileName() const;
+    // Esc: the playing message stops (PTT drops with its end).
+    void stop();
+    // True while a PTT line raised by the keyer is still raised.
+    bool pttKeyed() const { return !raised_.empty(); }
+    // Any key of the log window ends the automatic repeat.
+    void endRepeat();
+    // True while the pause before F1 repeats runs.
+    bool repeatPending() const;
+
+    // Releases PTT, then closes the wave devices; the repeat ends.
+    void close();
+
+    // Voice navigation: plays `path` (no PTT), closing the prompt before.
+    void playPrompt(const QString& path);
+    bool promptPlaying() const;
+    QString promptFileName() const;
+    // The playing length of the prompt's file; 0 when it cannot be read.
+    std::chrono::milliseconds promptLength() const;
+    // Holds the program until the prompt has been heard (bounded by its
+    // length); returns at once when none plays.
+    void waitForPromptEnd(std::chrono::milliseconds limit);
+    // Cuts the prompt off (its end is told).
+    void stopPrompt();
+    // Ends the prompt device (voice navigation unloads).
+    void closePrompt();
+
+    // Tests: the pause before F1 repeats ends `ms` from now (and is `ms`
+    // from then on).
+    void setRepeatDueForTesting(int ms);
+
+signals:
+    // A prompt has ended: heard to its end, bounded, or cut off.
+    void promptEnded();
+
+private:
+    VoiceKeyer();
+    WaveDevice& device();
+    WaveDevice& promptDevice();
+    // The end of a playback (or of a key that played nothing).
+    void playbackEnded();
+    void awaitEnd();
+    void tmrRepeat_Timer();
+    // Drops every PTT line the keyer raised, whatever the settings say now.
+    void releasePtt();
+    void remember(const std::shared_ptr<KeyLine>& line, KeySignal s);
+    void reportInvalidPort(const QString& permission = {});
+
+    VoiceSettings settings_;
+    WaveDevice* device_ = nullptr;
+    WaveDevice* prompt_ = nullptr;
+    QTimer* tmrRepeat_ = nullptr;
+    bool awaitingEnd_ = false; // PTT drops at the next end of playback
+
+    struct Raised {
+        std::shared_ptr<KeyLine> line;
+        KeySignal signal;
+    };
+    std::vector<Raised> raised_;
+};
+
+} // namespace zq
