@@ -179,6 +179,9 @@ private:
     bool stepsRunning_ = false; // runCommandSteps is on the stack
     std::chrono::steady_clock::time_point stepStarted_{};
     int lastJob_ = 0;
+    bool tuning_ = false; // a frequency command is under way: the poll timer waits for it
+    int tuningJob_ = 0;
+    void resumePolling();
 };
 
 } // namespace zq

@@ -45,7 +45,8 @@ void RigControlfrm::LoadBandPlan()
 
 void RigControlfrm::ChangeFrequency(float qChangeFreq)
 {
-    if (!link_->tmrGetData->isActive())
+    // Nothing while the test is off, or while another frequency is being set.
+    if (!link_->polling() || tuning_)
         return;
     const float f = qChangeFreq; // the caller's value is never changed
     if (!std::isfinite(f) || !(f > 0))
@@ -60,20 +61,22 @@ void RigControlfrm::ChangeFrequency(float qChangeFreq)
         return;
     }
 
-    link_->tmrGetData->stop();
     if (t != kPegasus) {
         if (!link_->comComm1->isOpen()) {
             prompt().message(link_->portFailure(), QStringLiteral("Error Changing Frequency"),
                              MsgButtons::Ok, MsgIcon::Critical);
-            return; // polling stays off until the next Test
+            return; // polling goes on, trying the port again
         }
         link_->comComm1->discardInput();
     }
+    link_->tmrGetData->stop();
+    tuning_ = true;
     link_->RigReply.clear();
 
     const bool idle = commandSteps_.empty();
     queueModeCommand(++lastJob_, t, f, QString());
     const int job = ++lastJob_;
+    tuningJob_ = job;
     WaitForOutputDrain(job);
     for (int ms : command.pausesMs) {
         if (ms == 0)
@@ -92,18 +95,26 @@ void RigControlfrm::ChangeFrequency(float qChangeFreq)
             return true;
         prompt().message(link_->portFailure(), QStringLiteral("Error Changing Frequency"), MsgButtons::Ok,
                          MsgIcon::Critical);
-        return false; // polling stays off until the next Test
+        return false;
     });
     WaitForOutputDrain(job);
-    queueAction(job, [this, t] {
-        // The poll cycle goes on in the phase it was in, unless the test
-        // was ended meanwhile.
-        if (Command2->isEnabled() && (t == kPegasus || link_->comComm1->isOpen()))
-            link_->tmrGetData->start();
+    queueAction(job, [this] {
+        resumePolling();
         return true;
     });
     if (idle)
         runCommandSteps();
+}
+
+void RigControlfrm::resumePolling()
+{
+    // The poll cycle goes on in the phase it was in, unless the test was
+    // ended meanwhile.
+    if (!tuning_)
+        return;
+    tuning_ = false;
+    if (link_->polling())
+        link_->tmrGetData->start();
 }
 
 void RigControlfrm::ChangeMode(float qChangeFrequency, const QString& ModeToChangeTo)
@@ -220,6 +231,8 @@ void RigControlfrm::runCommandSteps()
                 return;
             if (!goOn) {
                 std::erase_if(commandSteps_, [job](const CommandStep& x) { return x.job == job; });
+                if (job == tuningJob_)
+                    resumePolling(); // a frequency command that failed: polling goes on
             }
             continue;
         }
@@ -233,6 +246,7 @@ void RigControlfrm::runCommandSteps()
 void RigControlfrm::cancelCommands()
 {
     commandSteps_.clear();
+    tuning_ = false;
     stepTimer_->stop();
     stepArmed_ = false;
 }

@@ -1,24 +1,28 @@
 #pragma once
 // The link to the radio: its serial port, its poll cycle, the decoding of
 // its replies by the rig type's driver (rig/RigDriver.h), and the check of
-// what a reply says before the log takes it.  The rig dialog keeps the
-// settings and shows what the link reports.
+// what a reply says before it counts.  The rig dialog keeps the settings
+// and shows what the link reports.
 //
 // RigPortLink, the base, owns the port and the driver and turns what goes
 // wrong with the port into the signal `failed`.  RigLink, the polling
 // layer, owns the poll timer: a tick alternates between a send phase
 // (the driver's query) and a receive phase (what arrived, read by the
-// driver), reports each reading with `polled` and hands frequency and mode
-// to the active log window through Form1.  Nothing in a tick waits.
+// driver).  Nothing in a tick waits.
 //
-// What a reading may change:
+// What a receive phase hands on (`reading`) is what this phase's reply
+// said and nothing else: a reply that decodes to nothing hands nothing on,
+// and no reading is handed on twice.
 //  - a frequency in no band of the band table is a garbled reply: the
 //    whole reading is dropped, as an unreadable reply's is;
-//  - a reading from a driver whose replies carry no check is taken only
-//    when the previous poll read the same;
-//  - the log window gets the last frequency that lay on one of its bands:
-//    a radio on 2 m or 30 m leaves the log's band and frequency as the
-//    last such reply left them (the dialog still shows where it is).
+//  - a reading from a driver whose replies carry no check counts only when
+//    it agrees with one of the two readings before it, so the radio's moves
+//    are followed while at most every other reply is bad.
+// The radio is lost (`lost`, once) when its port goes away or when
+// LostAfterPolls receive phases in a row count nothing; the link keeps
+// polling (reopening a port that went away) and says `back` with the first
+// reading that counts again.  Start and stop leave the link clean: no
+// reading, no agreement memory, nothing lost.
 
 #include "rig/RigDriver.h"
 #include "rig/RigSettings.h"
@@ -27,6 +31,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -63,6 +68,8 @@ public:
     // bytes sent.  False, with `failed(OpenFailed)` emitted, when a step
     // fails; a port that opened stays open.
     bool open(const QString& rigType);
+    // The same without `failed`: a port that went away, tried again.
+    bool reopen(const QString& rigType);
     void close();
     bool isOpen() const;
     // Writes bytes; false when they could not be written.
@@ -78,6 +85,8 @@ protected:
     const RigSettings& settings_;
 
 private:
+    bool openPort(const QString& rigType);
+
     std::unique_ptr<RigDriver> driver_;
     QString driverType_;
     bool haveDriver_ = false;
@@ -107,7 +116,7 @@ public:
     QTimer* tmrGetData = nullptr; // the poll tick; running means "polling"
 
     // The poll cycle's state.
-    float RigFrequency = 0; // MHz, 0 until a reply gave one in a band of the band table
+    float RigFrequency = 0; // MHz, the last reading's; 0 until one counted
     QString RigMode;
     QByteArray RigReply; // the reply of the receive phase, at most MaxReply bytes
     uint8_t AwaitingReply = 0;
@@ -118,13 +127,26 @@ public:
     static constexpr qsizetype MaxReply = 4096;
     // How long closing lets the closing bytes leave before the port closes.
     static constexpr int CloseDrainMs = 500;
+    // Receive phases in a row that count nothing before the radio is lost.
+    static constexpr int LostAfterPolls = 4;
 
     void setOptionsSource(std::function<RigPollOptions()> source) { options_ = std::move(source); }
 
-    // The tick interval by polling rate, then the timer started.
+    // Test: the link made clean, the first send phase, then the timer
+    // started at the interval of the polling rate.
+    void start();
+    // End Test: polling stopped, the port closed, the link made clean;
+    // `stopped` is emitted.
+    void stop();
+    // The tick interval by polling rate, then the timer started; the poll
+    // cycle goes on where it was (after a command to the radio).
     void StartPolling();
     void stopPolling();
+    // From start to stop: Test has started the link (a command to the
+    // radio pauses the timer, not the polling).
     bool polling() const;
+    // True from `lost` until `back` (or a start or stop).
+    bool isLost() const { return lost_; }
     // One tick: a send phase, or a receive phase when a query went out.
     void tmrGetData_Timer();
     // The mode of the sub-band RigFrequency lies in, when it lies in one.
@@ -132,22 +154,40 @@ public:
     // The end of the run: the closing bytes while polling, then the port
     // closed and polling stopped.
     void shutDown();
+    // The rig as the operator's messages name it: "Kenwood on comm port 3".
+    QString rigName() const;
 
 signals:
-    // A receive phase read a reply (or the driver's own source).
+    // A receive phase read a reply (or the driver's own source); what the
+    // dialog shows.
     void polled(const zq::RigPollReport& report);
+    // What this receive phase's reply said, as "Use Frequency" and "Mode
+    // by:" let it through; each reading once.
+    void reading(const zq::RigReading& reading);
+    // The radio no longer answers (`rig` names type and port), and answers
+    // again.
+    void lost(const QString& rig);
+    void back(const QString& rig);
+    // End Test: the link holds no reading.
+    void stopped();
 
 private:
     void sendPhase();
     void receivePhase();
     RigReading takeReading(const RigDriver& d, RigReading reading);
+    void takeAccepted(const RigReading& r, const RigPollOptions& o);
+    void countedNothing();
+    void declareLost();
+    void makeClean();
 
     std::function<RigPollOptions()> options_;
     bool inTick_ = false;
-    // The last poll's reading of a driver whose replies carry no check.
-    std::optional<RigReading> previous_;
-    // The last RigFrequency on a band of the log window; 0 until one.
-    float logFrequency_ = 0;
+    // The readings of the last replies of a driver whose replies carry no
+    // check, newest last (at most two).
+    std::deque<RigReading> recent_;
+    int uncounted_ = 0; // receive phases in a row that counted nothing
+    bool lost_ = false;
+    bool running_ = false; // from start to stop (a command to the radio pauses the timer)
 };
 
 } // namespace zq

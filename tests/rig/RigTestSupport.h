@@ -80,6 +80,44 @@ protected:
     }
 
     void tick() { rig().link().tmrGetData_Timer(); }
+
+    // Test with the poll timer held (the first query goes out) and its
+    // reply read: one poll cycle.  `perPoll`: the queries the radio takes
+    // in one send phase.
+    void beginPolling(FakeRadio& radio, int perPoll = 1)
+    {
+        perPoll_ = perPoll;
+        const qsizetype before = radio.queries().size();
+        startTest();
+        receive(radio, before);
+    }
+
+    // `n` poll cycles: a send phase, the radio's answer, the receive phase.
+    // `answered`: the radio takes the queries (a radio that cannot read
+    // them, or is gone, is given a short pass of the event loop instead).
+    void polls(FakeRadio& radio, int n, bool answered = true)
+    {
+        for (int i = 0; i < n; ++i) {
+            const qsizetype before = radio.queries().size();
+            tick();
+            if (answered)
+                receive(radio, before);
+            else {
+                pumpFor(20);
+                tick();
+            }
+        }
+    }
+
+private:
+    void receive(FakeRadio& radio, qsizetype before)
+    {
+        pumpUntil([&] { return radio.queries().size() >= before + perPoll_; });
+        pumpFor(30);
+        tick();
+    }
+
+    int perPoll_ = 1;
 };
 
 } // namespace zq::test

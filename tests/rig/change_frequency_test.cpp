@@ -174,9 +174,9 @@ TEST_F(ChangeFrequencyTest, PollingPausedThenResumedWindowAliveOthersIgnoredOrQu
     settle(radio, 1);
     EXPECT_EQ(radio.queries().value(0), "FA;");
 
-    // Polling off: nothing is sent, nothing shown.
+    // Polling off (End Test): nothing is sent, nothing shown.
+    rig().Command2_Click();
     radio.clearRecord();
-    rig().link().tmrGetData->stop();
     rig().ChangeFrequency(14.25f);
     EXPECT_FALSE(rig().commandPending());
     pumpFor(20);
@@ -185,6 +185,8 @@ TEST_F(ChangeFrequencyTest, PollingPausedThenResumedWindowAliveOthersIgnoredOrQu
 
     // End Test during a command: the commands fail on the closed port and
     // polling stays ended.
+    rig().Command1_Click();
+    pumpFor(30);
     holdPolling();
     rig().ChangeFrequency(14.25f);
     rig().Command2_Click();
@@ -242,8 +244,8 @@ TEST_F(ChangeFrequencyTest, RefusedAndFailedCommands)
     EXPECT_EQ(env.prompt().messageTitles(), QStringList{"Error Changing Mode"});
     EXPECT_TRUE(env.prompt().messageTexts().value(0).endsWith(QLatin1String(" CW")));
 
-    // The port closes under the command: the box, and polling stays off
-    // until the next Test.
+    // The port closes under the command: the box, and polling goes on,
+    // opening the port again.
     freshRun();
     FakeRadio kenwood(FakeRadio::Family::Kenwood);
     polling(kenwood, QStringLiteral("Kenwood"));
@@ -253,7 +255,9 @@ TEST_F(ChangeFrequencyTest, RefusedAndFailedCommands)
     finish();
     EXPECT_EQ(kenwood.queries(), QList<QByteArray>{"MD2;"});
     EXPECT_EQ(env.prompt().messageTitles(), QStringList{"Error Changing Frequency"});
-    EXPECT_FALSE(rig().link().tmrGetData->isActive());
+    tick();
+    tick(); // the phase it was in, then a send phase
+    EXPECT_TRUE(pumpUntil([&] { return kenwood.queries().contains("FA;"); }));
 }
 
 TEST_F(ChangeFrequencyTest, ModeChangesAndThePegasusFile)

@@ -152,8 +152,8 @@ TEST_F(PollCycleTest, TheNextContactCarriesThePolledFrequencyIntoTheLog)
 }
 
 // A status block whose bytes arrive garbled reads as a frequency in no
-// band: the contacts logged after it keep the band, frequency and mode of
-// the last good reply.
+// band: the contacts logged after it keep the band and mode of the last
+// good reply; its frequency goes to the next contact only, never again.
 TEST_F(PollCycleTest, AGarbledStatusBlockLeavesTheLoggedBandAndFrequencyAsTheLastGoodReply)
 {
     LogWindow& w = open(1);
@@ -174,10 +174,11 @@ TEST_F(PollCycleTest, AGarbledStatusBlockLeavesTheLoggedBandAndFrequencyAsTheLas
     struct Garbled {
         QByteArray block;
         const char* call;
+        const char* frequency; // the logged frequency field
     };
     const Garbled garbled[] = {
-        {bytesOf({0, 0x76, 0x71, 0x18, 0, 0, 0, 0x00}), "W5ABC"}, // 77.622 MHz, phone
-        {bytesOf({0, 0xC9, 0x12, 0xD4, 0, 0, 0, 0x01}), "K0XYZ"}, // 131.773 MHz, phone
+        {bytesOf({0, 0x76, 0x71, 0x18, 0, 0, 0, 0x00}), "W5ABC", ",\"21.025\""}, // 77.622 MHz, phone
+        {bytesOf({0, 0xC9, 0x12, 0xD4, 0, 0, 0, 0x01}), "K0XYZ", ",\"\""},       // 131.773 MHz, phone
     };
     for (const Garbled& g : garbled) {
         SCOPED_TRACE(g.call);
@@ -193,7 +194,7 @@ TEST_F(PollCycleTest, AGarbledStatusBlockLeavesTheLoggedBandAndFrequencyAsTheLas
         const QByteArray line = logFile().trimmed().split('\n').last().trimmed();
         EXPECT_TRUE(line.startsWith('"' + QByteArray(g.call) + '"')) << line.toStdString();
         EXPECT_TRUE(line.contains("\"CW\",\"15\"")) << line.toStdString();
-        EXPECT_TRUE(line.endsWith(",\"21.025\"")) << line.toStdString();
+        EXPECT_TRUE(line.endsWith(g.frequency)) << line.toStdString();
     }
     EXPECT_EQ(ContactLog::instance().ContactCount, 2);
     EXPECT_TRUE(env.prompt().messageTitles().isEmpty())
@@ -333,8 +334,10 @@ TEST_F(PollCycleTest, AFrequencyInNoBandIsRefusedByEveryFamilyAsAnUnreadableRepl
         const std::string good = observed();
         EXPECT_EQ(good, "21.02500 CW 21.02500 CW 15 CW 21.025 0 ");
 
-        // A contact logged empties the frequency of the next one; each
-        // reply below must hand the last good frequency on again.
+        // A contact logged empties the frequency of the next one; a reply
+        // that reads as nothing hands nothing on: the dialog still shows
+        // the last reading, the next contact gets no frequency.
+        const std::string nothingHandedOn = "21.02500 CW 21.02500 CW 15 CW  0 ";
         EntryState::instance().CurrentFrequencyText.clear();
         answerFrequency(c.outOfBand);
         twoFrequencyReplies();
@@ -343,12 +346,15 @@ TEST_F(PollCycleTest, AFrequencyInNoBandIsRefusedByEveryFamilyAsAnUnreadableRepl
                                                             ? BytesToSpacedHex(c.outOfBand)
                                                             : QString::fromLatin1(c.outOfBand)))
                 << d.lblUnProcess->text().toStdString();
-        EXPECT_EQ(observed(), good);
+        EXPECT_EQ(observed(), nothingHandedOn);
 
+        // Four polls in a row have read nothing where no mode reply counts
+        // either: the radio is lost, the dialog shows no response.
         EntryState::instance().CurrentFrequencyText.clear();
         answerFrequency(c.unreadable);
         twoFrequencyReplies();
-        EXPECT_EQ(observed(), good);
+        EXPECT_EQ(observed(), c.modeQuery.isEmpty() ? "21.02500 CW No Response No Response 15 CW  0 "
+                                                    : nothingHandedOn);
         d.Command2_Click();
     }
     qputenv("HOME", oldHome);
@@ -431,8 +437,8 @@ TEST_F(PollCycleTest, ShortSplitLateAndGarbledRepliesChangeNothingTheyMustNot)
         radio.setFault(FakeRadio::Fault::Split, 60);
         startTest();
         settle(radio, 2);
-        tick(); // half an answer: nothing
-        EXPECT_FLOAT_EQ(d.link().RigFrequency, 14.25f);
+        tick(); // half an answer: nothing (Test started the link clean)
+        EXPECT_FLOAT_EQ(d.link().RigFrequency, 0.f);
         radio.answer(bytesOf({0, 0, 0, 0, 3}), bytesOf({0x00, 0x70, 0x25, 0x00, 0x01}));
         radio.setFault(FakeRadio::Fault::None);
         pumpFor(120); // the rest of the old answer arrives
@@ -494,9 +500,7 @@ TEST_F(PollCycleTest, AlternationOutputPendingAndAReceivePhaseCap)
     other.setListening(false);
     const QString big(30000, QLatin1Char('A')); // more than the line holds
     d.txtFreq->setText(big);
-    startTest();
-    EXPECT_EQ(d.link().AwaitingReply, 0); // the cycle went on where it stood: a receive phase
-    tick();
+    startTest(); // Test starts the link clean: the first phase sends
     ASSERT_GT(d.link().comComm1->outBufferCount(), 0);
     EXPECT_EQ(d.link().AwaitingReply, 1);
     tick();
