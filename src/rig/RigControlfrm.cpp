@@ -92,9 +92,11 @@ RigControlfrm::RigControlfrm()
     setWindowTitle(QStringLiteral(" Rig Interface Setup"));
     makeDoneOnly(*this);
     link_ = new RigLink(RigSettings, this);
+    link_->setBandPlan(&BandPlanRows);
     link_->setOptionsSource([this] {
         return RigPollOptions{chkConvToHex->checkState() == Qt::Checked, OptFreq->isChecked(),
-                              chkFrequency->checkState() == Qt::Checked, !OptDont->isChecked()};
+                              chkFrequency->checkState() == Qt::Checked, !OptDont->isChecked(),
+                              txtFreq->text(), txtMode->text()};
     });
     connect(link_, &RigLink::polled, this, [this](const RigPollReport& r) { showPoll(r); });
     connect(link_, &RigLink::failed, this, [this](RigFailure f) { onLinkFailure(f); });
@@ -120,10 +122,6 @@ RigControlfrm::RigControlfrm()
     connect(link_, &RigLink::back, this,
             [](const QString& rigName) { DefaultInstance<Form1>().RigBack(rigName); });
     connect(link_, &RigLink::stopped, this, [] { DefaultInstance<Form1>().RigStopped(); });
-    stepTimer_ = new QTimer(this);
-    stepTimer_->setSingleShot(true);
-    stepTimer_->setTimerType(Qt::PreciseTimer);
-    connect(stepTimer_, &QTimer::timeout, this, [this] { runCommandSteps(); });
     buildControls();
 }
 
@@ -663,7 +661,6 @@ void RigControlfrm::showPoll(const RigPollReport& r)
 
 void RigControlfrm::onUnload()
 {
-    cancelCommands();
     link_->shutDown();
 }
 

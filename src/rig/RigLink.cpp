@@ -121,6 +121,10 @@ RigLink::RigLink(const RigSettings& settings, QObject* parent) : RigPortLink(set
     tmrGetData->setObjectName(QStringLiteral("tmrGetData"));
     tmrGetData->setInterval(1000);
     connect(tmrGetData, &QTimer::timeout, this, [this] { tmrGetData_Timer(); });
+    stepTimer_ = new QTimer(this);
+    stepTimer_->setSingleShot(true);
+    stepTimer_->setTimerType(Qt::PreciseTimer);
+    connect(stepTimer_, &QTimer::timeout, this, [this] { runCommandSteps(); });
     // A rig whose port went away (a USB adapter pulled) is lost at once;
     // polling goes on and each send phase tries the port again.
     connect(this, &RigPortLink::failed, this, [this](RigFailure f) {
@@ -320,6 +324,7 @@ void RigLink::ModeFromSubBand()
 
 void RigLink::shutDown()
 {
+    cancelCommands();
     const QByteArray closing = driver(StationSettings::instance().RigType).closingBytes();
     if (!closing.isEmpty() && tmrGetData->isActive()) {
         if (comComm1->output(closing))

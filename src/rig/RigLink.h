@@ -24,12 +24,14 @@
 // reading that counts again.  Start and stop leave the link clean: no
 // reading, no agreement memory, nothing lost.
 
+#include "rig/BandPlan.h"
 #include "rig/RigDriver.h"
 #include "rig/RigSettings.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -92,12 +94,13 @@ private:
     bool haveDriver_ = false;
 };
 
-// What the dialog needs of its settings at each receive phase.
+// What the link needs of the dialog's settings at each phase and command.
 struct RigPollOptions {
     bool convertToHex = false;    // "Convert to Hex" (the user-defined type's queries)
     bool modeByFrequency = false; // "Mode by:" "Frequency"
     bool useFrequency = true;     // "Use Frequency"
     bool useMode = true;          // "Mode by:" not "Don't Use"
+    QString freqBox, modeBox;     // the poll-string boxes, as the commands read them
 };
 
 // One receive phase as the dialog shows it.
@@ -157,6 +160,23 @@ public:
     // The rig as the operator's messages name it: "Kenwood on comm port 3".
     QString rigName() const;
 
+    // --- Commands to the radio --------------------------------------------
+    // The band plan whose mode a frequency change sets (the dialog's rows).
+    void setBandPlan(const BandPlanRows* rows) { bandPlan_ = rows; }
+    // Tunes the radio to `mhz` after setting the band plan's mode; nothing
+    // while polling is off or another frequency is being set.  The command
+    // goes out as a timed sequence on the event loop (the pauses never
+    // block the window); the poll timer waits until it has been sent, and
+    // polling goes on after it whether it was sent or not.
+    void changeFrequency(float mhz);
+    // Sets `mode`, or the band plan's mode at `mhz` when it is empty.  A
+    // mode change asked for while a command is under way follows it.
+    void changeMode(float mhz, const QString& mode);
+    // True while a command sequence is under way or waiting to start.
+    bool commandPending() const { return !commandSteps_.empty(); }
+    // Drops every command step not yet run.
+    void cancelCommands();
+
 signals:
     // A receive phase read a reply (or the driver's own source); what the
     // dialog shows.
@@ -179,6 +199,34 @@ private:
     void countedNothing();
     void declareLost();
     void makeClean();
+
+    // One step of a command: a pause, one pass of pending events, a wait for
+    // the port's output to drain, or an action.  Steps of one command share
+    // a job number; an action that fails drops the rest of its job.
+    struct CommandStep {
+        enum class Kind { Pause, EventPass, Drain, Run } kind;
+        int job = 0;
+        int ms = 0;
+        std::function<bool()> run;
+    };
+    void queueModeCommand(int job, const QString& rigType, float frequency, QString mode);
+    void WaitForOutputDrain(int job);
+    void DelayMilliseconds(int job, int ms);
+    void queueEventPass(int job);
+    void queueAction(int job, std::function<bool()> action);
+    void runCommandSteps();
+    void resumePolling();
+    void writePegasusFile(float frequency);
+
+    std::deque<CommandStep> commandSteps_;
+    QTimer* stepTimer_ = nullptr;
+    bool stepArmed_ = false;    // the front step's wait has begun
+    bool stepsRunning_ = false; // runCommandSteps is on the stack
+    std::chrono::steady_clock::time_point stepStarted_{};
+    int lastJob_ = 0;
+    bool tuning_ = false; // a frequency command is under way: the poll timer waits for it
+    int tuningJob_ = 0;
+    const BandPlanRows* bandPlan_ = nullptr;
 
     std::function<RigPollOptions()> options_;
     bool inTick_ = false;
