@@ -329,7 +329,6 @@ void RigControlfrm::Form_Load()
     LoadRigSettings();
     LoadingRigSettings = 0;
     LoadBandPlan();
-    link_->KenwoodVfo = 10;
 }
 
 // ---------------------------------------------------------------------------
@@ -632,7 +631,7 @@ void RigControlfrm::Command4_Click()
 void RigControlfrm::OptRig_Click()
 {
     lblMode->setText(kNoResponse);
-    link_->RigMode.clear();
+    link_->forgetMode();
 }
 
 void RigControlfrm::OptFreq_Click()

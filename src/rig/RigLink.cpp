@@ -142,6 +142,7 @@ void RigLink::makeClean()
     RigFrequency = 0;
     RigMode.clear();
     RigReply.clear();
+    KenwoodVfo = 10;
     AwaitingReply = 0;
     AlternateQuery = 0;
     recent_.clear();

@@ -118,13 +118,16 @@ public:
 
     QTimer* tmrGetData = nullptr; // the poll tick; running means "polling"
 
-    // The poll cycle's state.
-    float RigFrequency = 0; // MHz, the last reading's; 0 until one counted
-    QString RigMode;
-    QByteArray RigReply; // the reply of the receive phase, at most MaxReply bytes
+    // The poll cycle's phase.
     uint8_t AwaitingReply = 0;
     uint8_t AlternateQuery = 0;
-    uint8_t KenwoodVfo = 10;
+
+    // The last reading that counted: MHz (0 until one did) and mode; what
+    // the dialog shows.
+    float frequency() const { return RigFrequency; }
+    QString mode() const { return RigMode; }
+    // "Mode by:" changed: the mode read so far no longer counts.
+    void forgetMode() { RigMode.clear(); }
 
     // What one receive phase keeps of the radio's reply.
     static constexpr qsizetype MaxReply = 4096;
@@ -227,6 +230,11 @@ private:
     bool tuning_ = false; // a frequency command is under way: the poll timer waits for it
     int tuningJob_ = 0;
     const BandPlanRows* bandPlan_ = nullptr;
+
+    float RigFrequency = 0; // MHz, the last reading's; 0 until one counted
+    QString RigMode;
+    QByteArray RigReply; // the reply of the receive phase, at most MaxReply bytes
+    uint8_t KenwoodVfo = 10; // Kenwood IF: the VFO in use; 10 until a reply said
 
     std::function<RigPollOptions()> options_;
     bool inTick_ = false;

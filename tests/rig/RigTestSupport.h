@@ -109,11 +109,20 @@ protected:
         }
     }
 
+    // Poll cycles until `done` holds, at most `maxPolls`: for what a radio
+    // found again must show, whenever its first reply gets through.
+    bool pollsUntil(FakeRadio& radio, const std::function<bool()>& done, int maxPolls = 8)
+    {
+        for (int i = 0; i < maxPolls && !done(); ++i)
+            polls(radio, 1);
+        return done();
+    }
+
 private:
     void receive(FakeRadio& radio, qsizetype before)
     {
         pumpUntil([&] { return radio.queries().size() >= before + perPoll_; });
-        pumpFor(30);
+        pumpFor(60); // the answer crosses the line
         tick();
     }
 

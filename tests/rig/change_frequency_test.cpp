@@ -128,8 +128,11 @@ TEST_F(ChangeFrequencyTest, ModeByBandAndVfo)
     // A Kenwood 2 whose last IF reply showed VFO B.
     freshRun();
     FakeRadio k2(FakeRadio::Family::Kenwood);
+    k2.answer("IF;", "IF00014250000     +0000000000" "31" "0000 ;"); // CW, VFO B
     polling(k2, QStringLiteral("Kenwood 2"));
-    rig().link().KenwoodVfo = 1;
+    tick(); // the reply read
+    ASSERT_EQ(rig().link().frequency(), 14.25f);
+    k2.clearRecord();
     rig().ChangeFrequency(14.25f);
     finish();
     EXPECT_EQ(k2.queries(), (QList<QByteArray>{"MD2;", "FB00014250000;"}));
@@ -294,10 +297,16 @@ TEST_F(ChangeFrequencyTest, ModeChangesAndThePegasusFile)
     QDir().mkpath(pegasusFolder());
     begin();
     choose(QStringLiteral("Ten Tec Pegasus"));
+    QFile out(pegasusFolder() + QStringLiteral("/PEGASUS.OUT"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("14.025,\"CW\"\r\n"); // the radio's mode, read by the poll
+    out.close();
     rig().Command1_Click();
     ASSERT_TRUE(rig().link().tmrGetData->isActive());
     holdPolling();
-    rig().link().RigMode = QStringLiteral("CW ");
+    tick();
+    ASSERT_EQ(rig().link().mode(), "CW");
+    ASSERT_TRUE(QFile::remove(out.fileName()));
     rig().ChangeFrequency(14.25f);
     finish();
     QFile in(pegasusFolder() + QStringLiteral("/PEGASUS.IN"));

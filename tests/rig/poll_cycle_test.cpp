@@ -318,7 +318,7 @@ TEST_F(PollCycleTest, AFrequencyInNoBandIsRefusedByEveryFamilyAsAnUnreadableRepl
         };
         // What the operator sees and the next contact takes.
         const auto observed = [&] {
-            return QStringList{formatRigFrequency(d.link().RigFrequency), d.link().RigMode, d.lblFreq->text(),
+            return QStringList{formatRigFrequency(d.link().frequency()), d.link().mode(), d.lblFreq->text(),
                                d.lblMode->text(), st.CurrentBand, st.CurrentMode,
                                EntryState::instance().CurrentFrequencyText,
                                QString::number(d.link().AwaitingReply),
@@ -371,7 +371,7 @@ TEST_F(PollCycleTest, AFrequencyInNoBandIsRefusedByEveryFamilyAsAnUnreadableRepl
     other.responder = [](const QByteArray&) { return QByteArray("FA00077622000;"); };
     startTest();
     pollUntil(other, 2);
-    EXPECT_EQ(d.link().RigFrequency, 0.0f);
+    EXPECT_EQ(d.link().frequency(), 0.0f);
     EXPECT_TRUE(EntryState::instance().CurrentFrequencyText.isEmpty());
 }
 
@@ -417,14 +417,14 @@ TEST_F(PollCycleTest, ShortSplitLateAndGarbledRepliesChangeNothingTheyMustNot)
         tick();
         settle(radio, 4);
         tick();
-        EXPECT_FLOAT_EQ(d.link().RigFrequency, 14.25f);
-        EXPECT_EQ(d.link().RigMode, "CW");
+        EXPECT_FLOAT_EQ(d.link().frequency(), 14.25f);
+        EXPECT_EQ(d.link().mode(), "CW");
 
         radio.setFault(FakeRadio::Fault::Junk);
         tick();
         settle(radio, 6);
         tick();
-        EXPECT_FLOAT_EQ(d.link().RigFrequency, 14.25f);
+        EXPECT_FLOAT_EQ(d.link().frequency(), 14.25f);
         EXPECT_EQ(d.lblUnProcess->text(), QString::fromLatin1("\x11\xEE#@?\x11\xEE#@?"));
     }
 
@@ -438,7 +438,7 @@ TEST_F(PollCycleTest, ShortSplitLateAndGarbledRepliesChangeNothingTheyMustNot)
         startTest();
         settle(radio, 2);
         tick(); // half an answer: nothing (Test started the link clean)
-        EXPECT_FLOAT_EQ(d.link().RigFrequency, 0.f);
+        EXPECT_FLOAT_EQ(d.link().frequency(), 0.f);
         radio.answer(bytesOf({0, 0, 0, 0, 3}), bytesOf({0x00, 0x70, 0x25, 0x00, 0x01}));
         radio.setFault(FakeRadio::Fault::None);
         pumpFor(120); // the rest of the old answer arrives
@@ -449,15 +449,15 @@ TEST_F(PollCycleTest, ShortSplitLateAndGarbledRepliesChangeNothingTheyMustNot)
         tick();
         settle(radio, 4);
         tick();
-        EXPECT_FLOAT_EQ(d.link().RigFrequency, 7.025f);
-        EXPECT_EQ(d.link().RigMode, "PH");
+        EXPECT_FLOAT_EQ(d.link().frequency(), 7.025f);
+        EXPECT_EQ(d.link().mode(), "PH");
 
         radio.setFault(FakeRadio::Fault::Late, 80);
         radio.answer(bytesOf({0, 0, 0, 0, 3}), bytesOf({0x02, 0x10, 0x00, 0x00, 0x82}));
         tick();
         settle(radio, 5);
         tick(); // nothing yet
-        EXPECT_FLOAT_EQ(d.link().RigFrequency, 7.025f);
+        EXPECT_FLOAT_EQ(d.link().frequency(), 7.025f);
         EXPECT_EQ(d.link().AwaitingReply, 0);
         radio.setFault(FakeRadio::Fault::None);
         radio.answer(bytesOf({0, 0, 0, 0, 3}), bytesOf({0x01, 0x81, 0x00, 0x00, 0x82}));
@@ -468,8 +468,8 @@ TEST_F(PollCycleTest, ShortSplitLateAndGarbledRepliesChangeNothingTheyMustNot)
         tick();
         settle(radio, 7);
         tick();
-        EXPECT_FLOAT_EQ(d.link().RigFrequency, 18.1f);
-        EXPECT_EQ(d.link().RigMode, "CW");
+        EXPECT_FLOAT_EQ(d.link().frequency(), 18.1f);
+        EXPECT_EQ(d.link().mode(), "CW");
     }
 }
 
@@ -567,21 +567,21 @@ TEST_F(PollCycleTest, ModeByFrequencyAndDontUse)
     startTest();
     settle(radio, 2);
     tick();
-    EXPECT_EQ(d.link().RigMode, "CW"); // 10.13 MHz is CW by the sub-band
+    EXPECT_EQ(d.link().mode(), "CW"); // 10.13 MHz is CW by the sub-band
     EXPECT_EQ(st.CurrentMode, "CW");
 
     radio.answer("FA;", "FA00014150000;"); // an edge: no row, the radio's mode
     tick();
     settle(radio, 4);
     tick();
-    EXPECT_EQ(d.link().RigMode, "PH");
+    EXPECT_EQ(d.link().mode(), "PH");
 
     d.OptDont->setChecked(true);
     st.CurrentMode = QStringLiteral("CW");
     tick();
     settle(radio, 6);
     tick();
-    EXPECT_EQ(d.link().RigMode, "PH");
+    EXPECT_EQ(d.link().mode(), "PH");
     EXPECT_EQ(st.CurrentMode, "CW"); // not handed over
 }
 
@@ -603,7 +603,7 @@ TEST_F(PollCycleTest, PegasusReadsItsFileWithoutAPort)
     d.link().tmrGetData->stop();
     tick(); // receive: the file
     qputenv("HOME", oldHome);
-    EXPECT_FLOAT_EQ(d.link().RigFrequency, 21.025f);
+    EXPECT_FLOAT_EQ(d.link().frequency(), 21.025f);
     EXPECT_EQ(st.CurrentBand, "15");
     EXPECT_EQ(st.CurrentMode, "CW");
     EXPECT_TRUE(env.prompt().messageTitles().isEmpty()) << env.prompt().messageTitles().join('|').toStdString();

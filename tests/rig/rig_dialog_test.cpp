@@ -87,7 +87,6 @@ TEST_F(RigDialogTest, ControlsCaptionsAndDefaults)
     EXPECT_TRUE(d.Label10->isHidden());
     EXPECT_TRUE(d.Label2->isHidden());
     EXPECT_FALSE(d.Command2->isEnabled());
-    EXPECT_EQ(d.link().KenwoodVfo, 10);
     EXPECT_FALSE(d.link().tmrGetData->isActive());
 }
 
@@ -526,11 +525,12 @@ TEST_F(RigDialogTest, ChangeFrequencyNeedsPollingCopyTakesTheRawReplyModeByClear
     FakeRadio radio(FakeRadio::Family::Kenwood);
     attach(radio);
     choose(QStringLiteral("Kenwood"));
+    d.show();
     d.Command1_Click();
-    d.link().RigMode = QStringLiteral("CW");
+    ASSERT_TRUE(pumpUntil([&] { return d.lblMode->text() == "CW"; }, 20000)); // the radio's MD3
     d.OptDont->click();
     EXPECT_EQ(d.lblMode->text(), "No Response");
-    EXPECT_TRUE(d.link().RigMode.isEmpty());
+    EXPECT_TRUE(d.link().mode().isEmpty());
     EXPECT_TRUE(d.link().tmrGetData->isActive()); // polling goes on
 
     // A serial option or the focus in a poll-string box ends the test.

@@ -307,8 +307,7 @@ TEST_F(RigLinkTest, ALostRadioIsSaidOnceAndFollowedAgainByItself)
         TunableKenwood second;
         second.frequency = "00007025000";
         second.radio.writeComPorts(env.workDir(), RadioPort);
-        polls(second.radio, 1);
-        EXPECT_EQ(w.lblDialog->text(), backText("Kenwood"));
+        EXPECT_TRUE(pollsUntil(second.radio, [&] { return w.lblDialog->text() == backText("Kenwood"); }));
         EXPECT_EQ(w.Label24->text(), "40");
         logContact(w, QStringLiteral("K0XYZ"));
         EXPECT_EQ(lastBandAndFrequency(logFile()), "\"40\",\"7.025\"");
@@ -322,8 +321,7 @@ TEST_F(RigLinkTest, ALostRadioIsSaidOnceAndFollowedAgainByItself)
         logContact(w, QStringLiteral("N1ABC"));
         EXPECT_EQ(lastBandAndFrequency(logFile()), "\"40\",\"\"");
         second.radio.setFault(FakeRadio::Fault::None);
-        polls(second.radio, 1);
-        EXPECT_EQ(w.lblDialog->text(), backText("Kenwood"));
+        EXPECT_TRUE(pollsUntil(second.radio, [&] { return w.lblDialog->text() == backText("Kenwood"); }));
 
         // The wrong type chosen while polling, and Done: its replies never
         // read, so the radio is lost under that type's name.
