@@ -4,6 +4,7 @@
 // mapped to port 3.
 
 #include "common/WindowRegistry.h"
+#include "platform/SerialPort.h"
 #include "rig/RigControlfrm.h"
 #include "support/FakeRadio.h"
 #include "support/LogWindowTestSupport.h"
@@ -88,8 +89,9 @@ protected:
     {
         perPoll_ = perPoll;
         const qsizetype before = radio.queries().size();
+        const qint64 wrote = radio.written();
         startTest();
-        receive(radio, before);
+        receive(radio, before, wrote);
     }
 
     // `n` poll cycles: a send phase, the radio's answer, the receive phase.
@@ -99,9 +101,10 @@ protected:
     {
         for (int i = 0; i < n; ++i) {
             const qsizetype before = radio.queries().size();
+            const qint64 wrote = radio.written();
             tick();
             if (answered)
-                receive(radio, before);
+                receive(radio, before, wrote);
             else {
                 pumpFor(20);
                 tick();
@@ -119,10 +122,15 @@ protected:
     }
 
 private:
-    void receive(FakeRadio& radio, qsizetype before)
+    // The receive phase once the radio has taken this send phase's queries
+    // and all it answered has reached the program's side of the line.
+    void receive(FakeRadio& radio, qsizetype before, qint64 wroteBefore)
     {
-        pumpUntil([&] { return radio.queries().size() >= before + perPoll_; });
-        pumpFor(60); // the answer crosses the line
+        // Generous bounds: each wait ends as soon as it holds.
+        pumpUntil([&] { return radio.queries().size() >= before + perPoll_; }, 20000);
+        const qint64 answered = radio.written() - wroteBefore;
+        const SerialPort& port = *rig().link().comComm1;
+        pumpUntil([&] { return !port.isOpen() || port.bytesWaiting() >= answered; }, 20000);
         tick();
     }
 

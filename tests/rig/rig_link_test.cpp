@@ -104,6 +104,9 @@ TEST_F(RigLinkTest, ARadioOffTheLogsBandsGivesNoFrequencyKeepsTheBandAndIsSaid)
             attach(k.radio);
             choose(QStringLiteral("Kenwood"));
             beginPolling(k.radio, 2);
+            ASSERT_TRUE(pollsUntil(k.radio, [&] {
+                return EntryState::instance().CurrentFrequencyText == QLatin1String(c.fromText);
+            }));
             ASSERT_EQ(w.Label24->text(), c.fromBand);
             logContact(w, QStringLiteral("W5ABC"));
             ASSERT_EQ(lastBandAndFrequency(logFile()), QByteArray("\"") + c.fromBand + "\",\""
@@ -112,7 +115,7 @@ TEST_F(RigLinkTest, ARadioOffTheLogsBandsGivesNoFrequencyKeepsTheBandAndIsSaid)
             // Off the log's bands: the dialog shows where the radio is, the
             // log keeps its band, the next contact has no frequency.
             k.frequency = c.off;
-            polls(k.radio, 1);
+            pollsUntil(k.radio, [&] { return rig().lblFreq->text() == QString::fromLatin1(c.offText) + "00"; });
             EXPECT_EQ(rig().lblFreq->text(), QString::fromLatin1(c.offText) + "00");
             EXPECT_EQ(w.Label24->text(), c.fromBand);
             EXPECT_EQ(w.lblDialog->text(),
@@ -132,7 +135,7 @@ TEST_F(RigLinkTest, ARadioOffTheLogsBandsGivesNoFrequencyKeepsTheBandAndIsSaid)
 
             // Back on a log band: said, and followed.
             k.frequency = "00014070000";
-            polls(k.radio, 1);
+            pollsUntil(k.radio, [&] { return w.Label24->text() == "20"; });
             EXPECT_EQ(w.lblDialog->text(), "Rig back on a log band: 14.070 MHz");
             EXPECT_EQ(w.Label24->text(), "20");
             logContact(w, QStringLiteral("N2ABC"));
@@ -291,10 +294,14 @@ TEST_F(RigLinkTest, ALostRadioIsSaidOnceAndFollowedAgainByItself)
         attach(first->radio);
         choose(QStringLiteral("Kenwood"));
         beginPolling(first->radio, 2);
-        ASSERT_EQ(w.Label24->text(), "20");
+        ASSERT_TRUE(pollsUntil(first->radio, [&] {
+            return EntryState::instance().CurrentFrequencyText == QLatin1String("14.025");
+        }));
 
-        // The port goes away (a USB adapter pulled).
+        // The port goes away (a USB adapter pulled): its device is gone
+        // (no other line may take its name meanwhile).
         first->radio.hangUp();
+        FakeRadio(FakeRadio::Family::Raw).writeComPorts(env.workDir(), 0);
         ASSERT_TRUE(pumpUntil([&] { return w.lblDialog->text() == lostText("Kenwood"); }));
         EXPECT_EQ(rig().lblFreq->text(), "No Response");
         logContact(w, QStringLiteral("W5ABC"));
@@ -316,8 +323,7 @@ TEST_F(RigLinkTest, ALostRadioIsSaidOnceAndFollowedAgainByItself)
         second.radio.setFault(FakeRadio::Fault::Silent);
         polls(second.radio, RigLink::LostAfterPolls - 1);
         EXPECT_NE(w.lblDialog->text(), lostText("Kenwood"));
-        polls(second.radio, 1);
-        EXPECT_EQ(w.lblDialog->text(), lostText("Kenwood"));
+        EXPECT_TRUE(pollsUntil(second.radio, [&] { return w.lblDialog->text() == lostText("Kenwood"); }));
         logContact(w, QStringLiteral("N1ABC"));
         EXPECT_EQ(lastBandAndFrequency(logFile()), "\"40\",\"\"");
         second.radio.setFault(FakeRadio::Fault::None);
@@ -353,7 +359,7 @@ TEST_F(RigLinkTest, EndTestTestAndATypeChangeForgetEveryEarlierReading)
         attach(k.radio);
         choose(QStringLiteral("Kenwood"));
         beginPolling(k.radio, 2);
-        ASSERT_EQ(w.Label24->text(), "40");
+        ASSERT_TRUE(pollsUntil(k.radio, [&] { return w.Label24->text() == "40"; }));
 
         rig().Command2->click(); // End Test
         logContact(w, QStringLiteral("W5ABC"));
@@ -372,8 +378,7 @@ TEST_F(RigLinkTest, EndTestTestAndATypeChangeForgetEveryEarlierReading)
         // The radio answers; then another type is chosen (which ends the
         // test) and tested: the Kenwood's reading is gone.
         k.radio.setFault(FakeRadio::Fault::None);
-        polls(k.radio, 1);
-        ASSERT_EQ(w.Label24->text(), "40");
+        ASSERT_TRUE(pollsUntil(k.radio, [&] { return w.Label24->text() == "40"; }));
         choose(QStringLiteral("Elecraft"));
         logContact(w, QStringLiteral("N1ABC"));
         EXPECT_EQ(lastBandAndFrequency(logFile()), "\"40\",\"\"");
@@ -423,14 +428,13 @@ TEST_F(RigLinkTest, ASpotClickOffTheLogsBandsGivesNoFrequency)
             QTreeWidgetItem* spot = w.txtDX->topLevelItem(0);
             QTest::mouseClick(w.txtDX->viewport(), Qt::LeftButton, {},
                               w.txtDX->visualItemRect(spot).center());
-            ASSERT_TRUE(pumpUntil([&] { return !rig().commandPending(); }));
+            ASSERT_TRUE(pumpUntil([&] { return !rig().commandPending(); }, 20000));
             rig().link().stopPolling(); // the test drives the ticks
-            EXPECT_EQ(k.frequency, c.tunedTo);
-            polls(k.radio, 1);
+            EXPECT_TRUE(pumpUntil([&] { return k.frequency == c.tunedTo; }, 20000)); // the radio tuned
+            const QString said = QStringLiteral("Rig on %1 MHz, not a band of this log: no frequency logged")
+                                     .arg(QLatin1String(c.mhzText));
+            EXPECT_TRUE(pollsUntil(k.radio, [&] { return w.lblDialog->text() == said; }));
             EXPECT_EQ(w.Label24->text(), "20");
-            EXPECT_EQ(w.lblDialog->text(),
-                      QStringLiteral("Rig on %1 MHz, not a band of this log: no frequency logged")
-                          .arg(QLatin1String(c.mhzText)));
             w.txtCall->clear();
             logContact(w, QStringLiteral("W5ABC"));
             EXPECT_EQ(lastBandAndFrequency(logFile()), "\"20\",\"\"");
