@@ -50,6 +50,27 @@ void Form1::ModeSelection(QString& strMode)
     logWindow().ModeSelection(strMode);
 }
 
+void Form1::RigLost(const QString& rig)
+{
+    for (bool outOfState : {false, true})
+        if (ActiveLogWindow* w = loadedLogWindow(outOfState))
+            w->RigLost(rig);
+}
+
+void Form1::RigBack(const QString& rig)
+{
+    for (bool outOfState : {false, true})
+        if (ActiveLogWindow* w = loadedLogWindow(outOfState))
+            w->RigBack(rig);
+}
+
+void Form1::RigStopped()
+{
+    for (bool outOfState : {false, true})
+        if (ActiveLogWindow* w = loadedLogWindow(outOfState))
+            w->RigStopped();
+}
+
 void Form1::PacketResize()
 {
     logWindow().PacketResize();

@@ -32,6 +32,11 @@ public:
     void SavePref();
     void BandFreqConversion(float& frequencyValue);
     void ModeSelection(QString& strMode);
+    // The rig link lost the radio `rig` names, found it again, or was
+    // stopped: told to each log window that is loaded (none is created).
+    void RigLost(const QString& rig);
+    void RigBack(const QString& rig);
+    void RigStopped();
     void PacketResize();
     void DisplayBandMapLabels();
     void BandMapSpots(QString& qDXSpotCall, QString& qDXSpotFreq, QString& qDXSpotRecord);

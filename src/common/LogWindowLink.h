@@ -26,6 +26,11 @@ public:
     // The procedures Form1 forwards.
     virtual void BandFreqConversion(float& frequencyValue) = 0;
     virtual void ModeSelection(QString& strMode) = 0;
+    // The rig link lost the radio (`rig` names type and port), found it
+    // again, or was stopped.
+    virtual void RigLost(const QString& rig) = 0;
+    virtual void RigBack(const QString& rig) = 0;
+    virtual void RigStopped() = 0;
     virtual void PacketResize() = 0;
     virtual void DisplayBandMapLabels() = 0;
     virtual void BandMapSpots(QString& qDXSpotCall, QString& qDXSpotFreq,

@@ -36,17 +36,6 @@ ContactRecord makeContactRecord(const NewContact& c)
     return r;
 }
 
-QString frequencyTextOnBand(const QString& frequencyText, const QString& band)
-{
-    if (frequencyText.isEmpty())
-        return frequencyText;
-    bool ok = false;
-    const float mhz = frequencyText.toFloat(&ok);
-    if (ok && sameText(bandForFrequency(mhz), band))
-        return frequencyText;
-    return QString();
-}
-
 int contactPoints(const QString& mode)
 {
     return sameText(mode, QStringLiteral("PH")) ? 2 : 3;

@@ -29,12 +29,6 @@ struct NewContact {
 // field 16 zero.
 ContactRecord makeContactRecord(const NewContact& c);
 
-// The frequency text a contact on `band` may carry: the text when the
-// frequency it shows lies in that band (compared without regard to case),
-// else empty.  A contact never stores a frequency outside its band (the
-// band chosen from the menu while the radio reported another).
-QString frequencyTextOnBand(const QString& frequencyText, const QString& band);
-
 // 2 points for a phone ("PH", any case) contact, 3 for every other mode.
 int contactPoints(const QString& mode);
 // Adds (or with sign -1 takes back) one contact of the mode to the points

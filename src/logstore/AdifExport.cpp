@@ -191,8 +191,11 @@ QByteArray formatAdifRecord(const ContactRecord& c, const AdifExportOptions& o,
 
     if (!o.power.isEmpty())
         r += adifItem(QStringLiteral("Tx_Pwr"), rightTrimmed(o.power)) + blank;
-    if (!c.LogFrequency.isEmpty())
-        r += adifItem(QStringLiteral("Freq"), c.LogFrequency.trimmed()) + blank;
+    // A frequency outside the contact's band (a log written before the
+    // band and frequency were kept together) is no true pair: left out.
+    const QString frequency = frequencyTextOnBand(c.LogFrequency, c.LogBand);
+    if (!frequency.isEmpty())
+        r += adifItem(QStringLiteral("Freq"), frequency.trimmed()) + blank;
     const QString time = adifTimeText(c.LogTime);
     if (time.compare(QLatin1String("0000")) >= 0)
         r += adifItem(QStringLiteral("Time_On"), time) + blank;

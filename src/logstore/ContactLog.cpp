@@ -1,6 +1,19 @@
 #include "logstore/ContactLog.h"
 
+#include "common/BandFrequencyTable.h"
+
 namespace zq {
+
+QString frequencyTextOnBand(const QString& frequencyText, const QString& band)
+{
+    if (frequencyText.isEmpty())
+        return frequencyText;
+    bool ok = false;
+    const float mhz = frequencyText.trimmed().toFloat(&ok);
+    if (ok && bandForFrequency(mhz).compare(band.trimmed(), Qt::CaseInsensitive) == 0)
+        return frequencyText;
+    return QString();
+}
 
 ContactLog& ContactLog::instance()
 {

@@ -32,6 +32,12 @@ struct ContactRecord {
     bool operator==(const ContactRecord&) const = default;
 };
 
+// The frequency text a contact on `band` may carry: the text when the
+// frequency it shows lies in that band (compared without regard to case),
+// else empty.  A contact never stores, and an export never writes, a
+// frequency outside its band.
+QString frequencyTextOnBand(const QString& frequencyText, const QString& band);
+
 class ContactLog {
 public:
     static constexpr int Capacity = 11000;

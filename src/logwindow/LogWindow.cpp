@@ -824,19 +824,49 @@ void LogWindow::Label30_Click()
 
 void LogWindow::BandFreqConversion(float& frequencyValue)
 {
-    // A frequency on no band of this window (between the bands, 2 m, 30 m,
-    // microwaves, 0) could only be logged with a band it does not lie in:
-    // band and frequency stay as they are.
+    // A frequency on no band of this window (30 m, 2 m, microwaves) could
+    // only be logged with a band it does not lie in: the band stays and the
+    // next contact carries no frequency.
     const QString found = bandForFrequency(frequencyValue);
     const int i = operatingBandIndex(found);
-    if (i < 0)
+    if (i < 0) {
+        EntryState::instance().CurrentFrequencyText.clear();
+        if (!rigOffLogBand_) {
+            rigOffLogBand_ = true;
+            showRowMessage(QStringLiteral("Rig on %1 MHz, not a band of this log: no frequency logged")
+                               .arg(formatFrequencyText(frequencyValue)));
+        }
         return;
+    }
     if (!sameText(found, StationSettings::instance().CurrentBand)) {
         runBandHandler(i);
         if (programEnded())
             return;
     }
     EntryState::instance().CurrentFrequencyText = formatFrequencyText(frequencyValue);
+    if (rigOffLogBand_) {
+        rigOffLogBand_ = false;
+        showRowMessage(QStringLiteral("Rig back on a log band: %1 MHz")
+                           .arg(EntryState::instance().CurrentFrequencyText));
+    }
+}
+
+void LogWindow::RigLost(const QString& rig)
+{
+    EntryState::instance().CurrentFrequencyText.clear();
+    rigOffLogBand_ = false;
+    showRowMessage(QStringLiteral("Rig lost: %1; no frequency logged").arg(rig));
+}
+
+void LogWindow::RigBack(const QString& rig)
+{
+    showRowMessage(QStringLiteral("Rig back: %1").arg(rig));
+}
+
+void LogWindow::RigStopped()
+{
+    EntryState::instance().CurrentFrequencyText.clear();
+    rigOffLogBand_ = false;
 }
 
 void LogWindow::ModeSelection(QString& strMode)

@@ -117,11 +117,18 @@ public:
     void BandMapSpots(QString& qDXSpotCall, QString& qDXSpotFreq, QString& qDXSpotRecord) override;
     // Draws the band map (scale and spot labels) while it is shown.
     void DisplayBandMapLabels() override;
-    // The rig's frequency in MHz: selects the band it lies in (when that is
-    // an operating band other than the current one) and sets the frequency
-    // text of the next contact.  A frequency on no operating band changes
-    // neither.
+    // The rig's frequency in MHz, read in the present poll: selects the
+    // band it lies in (when that is an operating band other than the
+    // current one) and sets the frequency text of the next contact.  On no
+    // operating band the band stays, the next contact gets no frequency and
+    // the status line says so (once, until the rig is back on a log band,
+    // which it says too).
     void BandFreqConversion(float& frequencyValue) override;
+    // The rig lost: no frequency for the contacts, said in the status line;
+    // back: said too.  Stopped (End Test): no frequency.
+    void RigLost(const QString& rig) override;
+    void RigBack(const QString& rig) override;
+    void RigStopped() override;
     // The rig's mode: "PH" or "CW" selects that mode when it differs from
     // the current one; anything else does nothing.
     void ModeSelection(QString& strMode) override;
@@ -541,6 +548,8 @@ protected:
 private:
     // Reads the status line's messages (showRowMessage).
     StatusLineReader* rowMessages_ = nullptr;
+    // The rig's last reading lay on no band of this window.
+    bool rigOffLogBand_ = false;
     // See startDuplicateRowKeys().
     bool duplicateRowKeys_ = false;
     std::chrono::steady_clock::time_point duplicateRowLastKey_{};

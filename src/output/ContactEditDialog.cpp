@@ -413,6 +413,8 @@ void ContactEditDialog::cmdDone_Click()
     r.LogTime = time.isNull() ? txtEditTime->text() : time;
     r.LogMode = txtEditBnd->text();
     r.LogBand = Text1->text();
+    // The frequency stays only while it lies in the band chosen.
+    r.LogFrequency = frequencyTextOnBand(r.LogFrequency, r.LogBand);
     takeVariantFields(r);
 
     const std::vector<int> dupes = editDuplicates(

@@ -271,6 +271,18 @@ qint64 SerialPort::outBufferCount() const
     return n;
 }
 
+qint64 SerialPort::bytesWaiting() const
+{
+    if (!isOpen())
+        return 0;
+    qint64 n = port_->bytesAvailable();
+    int queued = 0;
+    const int fd = static_cast<int>(port_->handle());
+    if (fd >= 0 && ::ioctl(fd, FIONREAD, &queued) == 0 && queued > 0)
+        n += queued;
+    return n;
+}
+
 void SerialPort::discardInput()
 {
     input();

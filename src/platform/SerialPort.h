@@ -122,6 +122,9 @@ public:
     // Bytes still waiting to be sent: those the layer holds plus those in
     // the driver's output queue.  0 on a closed port.
     qint64 outBufferCount() const;
+    // Bytes received and not yet taken by `input`: those the layer holds
+    // plus those in the driver's input queue.  0 on a closed port.
+    qint64 bytesWaiting() const;
     // Drops whatever has been received and not yet read.
     void discardInput();
 

@@ -92,16 +92,36 @@ RigControlfrm::RigControlfrm()
     setWindowTitle(QStringLiteral(" Rig Interface Setup"));
     makeDoneOnly(*this);
     link_ = new RigLink(RigSettings, this);
+    link_->setBandPlan(&BandPlanRows);
     link_->setOptionsSource([this] {
         return RigPollOptions{chkConvToHex->checkState() == Qt::Checked, OptFreq->isChecked(),
-                              chkFrequency->checkState() == Qt::Checked, !OptDont->isChecked()};
+                              chkFrequency->checkState() == Qt::Checked, !OptDont->isChecked(),
+                              txtFreq->text(), txtMode->text()};
     });
     connect(link_, &RigLink::polled, this, [this](const RigPollReport& r) { showPoll(r); });
     connect(link_, &RigLink::failed, this, [this](RigFailure f) { onLinkFailure(f); });
-    stepTimer_ = new QTimer(this);
-    stepTimer_->setSingleShot(true);
-    stepTimer_->setTimerType(Qt::PreciseTimer);
-    connect(stepTimer_, &QTimer::timeout, this, [this] { runCommandSteps(); });
+    // What the radio says goes to the log window, which decides what it
+    // does to the log.
+    connect(link_, &RigLink::reading, this, [](const RigReading& r) {
+        if (r.frequency) {
+            float mhz = *r.frequency;
+            DefaultInstance<Form1>().BandFreqConversion(mhz);
+        }
+        if (r.mode) {
+            QString mode = *r.mode;
+            DefaultInstance<Form1>().ModeSelection(mode);
+        }
+    });
+    connect(link_, &RigLink::lost, this, [this](const QString& rigName) {
+        if (isVisible()) {
+            lblFreq->setText(kNoResponse);
+            lblMode->setText(kNoResponse);
+        }
+        DefaultInstance<Form1>().RigLost(rigName);
+    });
+    connect(link_, &RigLink::back, this,
+            [](const QString& rigName) { DefaultInstance<Form1>().RigBack(rigName); });
+    connect(link_, &RigLink::stopped, this, [] { DefaultInstance<Form1>().RigStopped(); });
     buildControls();
 }
 
@@ -309,7 +329,6 @@ void RigControlfrm::Form_Load()
     LoadRigSettings();
     LoadingRigSettings = 0;
     LoadBandPlan();
-    link_->KenwoodVfo = 10;
 }
 
 // ---------------------------------------------------------------------------
@@ -527,7 +546,6 @@ void RigControlfrm::Command1_Click()
         lblFreq->setText(kNoResponse);
         Command2->setEnabled(true);
         Label2->show();
-        link_->RigMode.clear();
     }
     captureSettings();
     if (isNoRig(t))
@@ -535,8 +553,7 @@ void RigControlfrm::Command1_Click()
     if (link_->takeDriver(t).usesPort())
         OpenRigPort();
     if (link_->isOpen() || !link_->driver(t).usesPort()) {
-        link_->tmrGetData_Timer();
-        StartPolling();
+        link_->start();
     } else {
         Command2->setEnabled(false);
         Label2->hide();
@@ -551,12 +568,8 @@ void RigControlfrm::OpenRigPort()
 
 void RigControlfrm::onLinkFailure(RigFailure failure)
 {
-    if (failure == RigFailure::Lost) {
-        // A rig whose port went away (a USB adapter pulled) shows as after
-        // End Test: no polling, no readings.
-        Command2_Click();
-        return;
-    }
+    if (failure == RigFailure::Lost)
+        return; // the link says it lost the radio and keeps trying the port
     prompt().beep();
     prompt().message(
         withPortPermission(
@@ -579,10 +592,9 @@ void RigControlfrm::Command2_Click()
     lblMode->setText(QString());
     lblFreq->setText(QString());
     lblUnProcess->setText(QString());
-    link_->stopPolling();
     Label2->hide();
     Command2->setEnabled(false);
-    link_->close();
+    link_->stop();
 }
 
 void RigControlfrm::cmdDone_Click()
@@ -619,7 +631,7 @@ void RigControlfrm::Command4_Click()
 void RigControlfrm::OptRig_Click()
 {
     lblMode->setText(kNoResponse);
-    link_->RigMode.clear();
+    link_->forgetMode();
 }
 
 void RigControlfrm::OptFreq_Click()
@@ -648,7 +660,6 @@ void RigControlfrm::showPoll(const RigPollReport& r)
 
 void RigControlfrm::onUnload()
 {
-    cancelCommands();
     link_->shutDown();
 }
 

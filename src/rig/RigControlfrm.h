@@ -1,9 +1,10 @@
 #pragma once
 // The rig interface " Rig Interface Setup": the operator chooses the radio
 // type and its serial settings, starts and ends a test, and keeps the
-// settings with Done.  The radio's port and its poll cycle belong to the
-// rig link (rig/RigLink.h), which the window starts and ends and whose
-// readings it shows; polling goes on while it is hidden.  It is left with
+// settings with Done.  The radio's port, its poll cycle and the commands
+// to the radio belong to the rig link (rig/RigLink.h), which the window
+// starts and ends, whose readings it shows and hands to the log window;
+// polling goes on while it is hidden.  It is left with
 // Done only (no close button, Esc does nothing).
 
 #include "common/WindowRegistry.h"
@@ -117,17 +118,12 @@ public:
     void OpenRigPort();
     void StartPolling();
 
-    // Tunes the radio to `qChangeFreq` MHz after setting the band plan's
-    // mode; does nothing while polling is off.  The command goes out as a
-    // timed sequence on the event loop (the pauses never block the
-    // window); polling stays paused until it has been sent.
+    // The link's frequency and mode commands (RigLink::changeFrequency,
+    // RigLink::changeMode), asked for by the tuning windows and a spot click.
     void ChangeFrequency(float qChangeFreq);
-    // Sets `ModeToChangeTo`, or the band plan's mode at `qChangeFrequency`
-    // when it is empty.  A mode change asked for while a command is under
-    // way follows it.
     void ChangeMode(float qChangeFrequency, const QString& ModeToChangeTo);
     // True while a command sequence is under way or waiting to start.
-    bool commandPending() const { return !commandSteps_.empty(); }
+    bool commandPending() const { return link_->commandPending(); }
 
     // The Extra-class rows of BandPlan.txt, read once at load.
     ::zq::BandPlanRows BandPlanRows;
@@ -153,32 +149,6 @@ private:
     QList<QPair<QRadioButton*, QString>> pollButtons() const;
 
     RigLink* link_ = nullptr;
-
-    // --- The timed command sequence ----------------------------------------
-    // One step of a command: a pause, one pass of pending events, a wait for
-    // the port's output to drain, or an action.  Steps of one command share
-    // a job number; an action that fails drops the rest of its job.
-    struct CommandStep {
-        enum class Kind { Pause, EventPass, Drain, Run } kind;
-        int job = 0;
-        int ms = 0;
-        std::function<bool()> run;
-    };
-    void queueModeCommand(int job, const QString& rigType, float frequency, QString mode);
-    void WaitForOutputDrain(int job);
-    void DelayMilliseconds(int job, int ms);
-    void queueEventPass(int job);
-    void queueAction(int job, std::function<bool()> action);
-    void runCommandSteps();
-    void cancelCommands();
-    void WritePegasusFile(float frequency);
-
-    std::deque<CommandStep> commandSteps_;
-    QTimer* stepTimer_ = nullptr;
-    bool stepArmed_ = false;   // the front step's wait has begun
-    bool stepsRunning_ = false; // runCommandSteps is on the stack
-    std::chrono::steady_clock::time_point stepStarted_{};
-    int lastJob_ = 0;
 };
 
 } // namespace zq

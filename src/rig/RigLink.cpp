@@ -1,8 +1,6 @@
 #include "rig/RigLink.h"
 
 #include "common/BandFrequencyTable.h"
-#include "common/Form1.h"
-#include "common/WindowRegistry.h"
 #include "logstore/StationSettings.h"
 #include "platform/SerialPort.h"
 
@@ -40,6 +38,19 @@ RigDriver& RigPortLink::takeDriver(const QString& rigType)
 
 bool RigPortLink::open(const QString& rigType)
 {
+    const bool ok = openPort(rigType);
+    if (!ok)
+        emit failed(RigFailure::OpenFailed);
+    return ok;
+}
+
+bool RigPortLink::reopen(const QString& rigType)
+{
+    return openPort(rigType);
+}
+
+bool RigPortLink::openPort(const QString& rigType)
+{
     const RigDriver& d = driver(rigType);
     comComm1->close();
     comComm1->setCommPort(settings_.PortNumber);
@@ -60,8 +71,6 @@ bool RigPortLink::open(const QString& rigType)
         if (!opening.isEmpty())
             ok = comComm1->output(opening);
     }
-    if (!ok)
-        emit failed(RigFailure::OpenFailed);
     return ok;
 }
 
@@ -112,14 +121,51 @@ RigLink::RigLink(const RigSettings& settings, QObject* parent) : RigPortLink(set
     tmrGetData->setObjectName(QStringLiteral("tmrGetData"));
     tmrGetData->setInterval(1000);
     connect(tmrGetData, &QTimer::timeout, this, [this] { tmrGetData_Timer(); });
-    // A rig whose port went away (a USB adapter pulled) polls no more.
+    stepTimer_ = new QTimer(this);
+    stepTimer_->setSingleShot(true);
+    stepTimer_->setTimerType(Qt::PreciseTimer);
+    connect(stepTimer_, &QTimer::timeout, this, [this] { runCommandSteps(); });
+    // A rig whose port went away (a USB adapter pulled) is lost at once;
+    // polling goes on and each send phase tries the port again.
     connect(this, &RigPortLink::failed, this, [this](RigFailure f) {
-        if (f == RigFailure::Lost)
-            tmrGetData->stop();
+        if (f == RigFailure::Lost && running_) {
+            AwaitingReply = 0;
+            declareLost();
+        }
     });
 }
 
 RigLink::~RigLink() = default;
+
+void RigLink::makeClean()
+{
+    RigFrequency = 0;
+    RigMode.clear();
+    RigReply.clear();
+    KenwoodVfo = 10;
+    AwaitingReply = 0;
+    AlternateQuery = 0;
+    recent_.clear();
+    uncounted_ = 0;
+    lost_ = false;
+}
+
+void RigLink::start()
+{
+    makeClean();
+    running_ = true;
+    tmrGetData_Timer();
+    StartPolling();
+}
+
+void RigLink::stop()
+{
+    running_ = false;
+    tmrGetData->stop();
+    close();
+    makeClean();
+    emit stopped();
+}
 
 void RigLink::StartPolling()
 {
@@ -135,7 +181,16 @@ void RigLink::stopPolling()
 
 bool RigLink::polling() const
 {
-    return tmrGetData->isActive();
+    return running_;
+}
+
+QString RigLink::rigName() const
+{
+    const QString& type = StationSettings::instance().RigType;
+    const RigDriver& d = const_cast<RigLink*>(this)->driver(type);
+    if (!d.usesPort())
+        return type;
+    return QStringLiteral("%1 on comm port %2").arg(type).arg(settings_.PortNumber);
 }
 
 void RigLink::tmrGetData_Timer()
@@ -154,9 +209,12 @@ void RigLink::tmrGetData_Timer()
 
 void RigLink::sendPhase()
 {
-    const RigDriver& d = driver(StationSettings::instance().RigType);
-    if (d.usesPort() && !comComm1->isOpen())
-        return; // a failed phase: the next tick tries again
+    const QString& type = StationSettings::instance().RigType;
+    const RigDriver& d = driver(type);
+    if (d.usesPort() && !comComm1->isOpen() && !reopen(type)) {
+        countedNothing(); // a failed phase: the next tick tries again
+        return;
+    }
     if (comComm1->outBufferCount() == 0) {
         const RigPollOptions o = options_ ? options_() : RigPollOptions{};
         const PollQuery q = d.query({settings_, AlternateQuery, o.convertToHex});
@@ -176,57 +234,87 @@ void RigLink::sendPhase()
 RigReading RigLink::takeReading(const RigDriver& d, RigReading reading)
 {
     reading = readingWithinBands(reading);
-    if (d.repliesChecked())
+    if (d.repliesChecked() || emptyReading(reading))
         return reading;
-    // Nothing in the reply shows it arrived whole: only the same reading
-    // twice in a row is taken.
-    const bool agrees = previous_ && !emptyReading(reading) && sameReading(*previous_, reading);
-    if (emptyReading(reading))
-        previous_.reset();
-    else
-        previous_ = reading;
+    // Nothing in the reply shows it arrived whole: a reading counts when
+    // one of the two replies before it read the same.
+    bool agrees = false;
+    for (const RigReading& r : recent_)
+        agrees = agrees || sameReading(r, reading);
+    recent_.push_back(reading);
+    if (recent_.size() > 2)
+        recent_.pop_front();
     return agrees ? reading : RigReading{};
 }
 
 void RigLink::receivePhase()
 {
     const RigDriver& d = driver(StationSettings::instance().RigType);
+    AwaitingReply = 0;
     if (d.usesPort()) {
-        if (!comComm1->isOpen())
-            return; // a failed phase: the next tick reads again
+        if (!comComm1->isOpen()) {
+            countedNothing(); // a failed phase: the next tick sends again
+            return;
+        }
         RigReply = comComm1->input();
         if (RigReply.size() > MaxReply)
             RigReply = RigReply.right(MaxReply);
     }
-    if (!d.usesPort() || !RigReply.isEmpty()) {
-        const RigPollOptions o = options_ ? options_() : RigPollOptions{};
-        const RigReading r
-            = takeReading(d, d.read(RigReply, {settings_, AlternateQuery, o.convertToHex}));
-        if (r.frequency) {
-            RigFrequency = *r.frequency;
-            if (frequencyInLogWindowBand(RigFrequency))
-                logFrequency_ = RigFrequency;
-        }
-        if (r.mode)
-            RigMode = *r.mode;
-        if (r.vfo)
-            KenwoodVfo = *r.vfo;
-        if (o.modeByFrequency)
-            ModeFromSubBand();
-        emit polled({RigFrequency, RigMode, RigReply});
-        // No frequency is known until a reply gave one on a band of the log
-        // window: a contact never gets 0, or a frequency off its band.
-        if (o.useFrequency && logFrequency_ > 0) {
-            float mhz = logFrequency_;
-            DefaultInstance<Form1>().BandFreqConversion(mhz);
-        }
-        if (o.useMode)
-            DefaultInstance<Form1>().ModeSelection(RigMode);
+    const RigPollOptions o = options_ ? options_() : RigPollOptions{};
+    RigReading r;
+    if (!d.usesPort() || !RigReply.isEmpty())
+        r = takeReading(d, d.read(RigReply, {settings_, AlternateQuery, o.convertToHex}));
+    if (emptyReading(r)) {
+        if (!RigReply.isEmpty())
+            emit polled({RigFrequency, RigMode, RigReply});
+        countedNothing();
     } else {
-        previous_.reset(); // an empty reply breaks a row of equal readings
+        takeAccepted(r, o);
     }
     RigReply.clear();
-    AwaitingReply = 0;
+}
+
+void RigLink::takeAccepted(const RigReading& r, const RigPollOptions& o)
+{
+    uncounted_ = 0;
+    const bool wasLost = lost_;
+    lost_ = false;
+    if (r.frequency)
+        RigFrequency = *r.frequency;
+    if (r.mode)
+        RigMode = *r.mode;
+    if (r.vfo)
+        KenwoodVfo = *r.vfo;
+    if (o.modeByFrequency && r.frequency)
+        ModeFromSubBand();
+    emit polled({RigFrequency, RigMode, RigReply});
+
+    // This reply's frequency and mode, each handed on once.
+    RigReading handed;
+    if (o.useFrequency && r.frequency)
+        handed.frequency = RigFrequency;
+    if (o.useMode && (r.mode || (o.modeByFrequency && r.frequency)) && !RigMode.isEmpty())
+        handed.mode = RigMode;
+    if (handed.frequency || handed.mode)
+        emit reading(handed);
+    // Said after the reading has moved the log, so that it stays shown.
+    if (wasLost)
+        emit back(rigName());
+}
+
+void RigLink::countedNothing()
+{
+    if (++uncounted_ >= LostAfterPolls)
+        declareLost();
+}
+
+void RigLink::declareLost()
+{
+    uncounted_ = 0;
+    if (lost_)
+        return;
+    lost_ = true;
+    emit lost(rigName());
 }
 
 void RigLink::ModeFromSubBand()
@@ -237,11 +325,13 @@ void RigLink::ModeFromSubBand()
 
 void RigLink::shutDown()
 {
+    cancelCommands();
     const QByteArray closing = driver(StationSettings::instance().RigType).closingBytes();
     if (!closing.isEmpty() && tmrGetData->isActive()) {
         if (comComm1->output(closing))
             comComm1->drain(CloseDrainMs);
     }
+    running_ = false;
     tmrGetData->stop();
     comComm1->close();
 }

@@ -1,32 +1,39 @@
 #pragma once
 // The link to the radio: its serial port, its poll cycle, the decoding of
 // its replies by the rig type's driver (rig/RigDriver.h), and the check of
-// what a reply says before the log takes it.  The rig dialog keeps the
-// settings and shows what the link reports.
+// what a reply says before it counts.  The rig dialog keeps the settings
+// and shows what the link reports.
 //
 // RigPortLink, the base, owns the port and the driver and turns what goes
 // wrong with the port into the signal `failed`.  RigLink, the polling
 // layer, owns the poll timer: a tick alternates between a send phase
 // (the driver's query) and a receive phase (what arrived, read by the
-// driver), reports each reading with `polled` and hands frequency and mode
-// to the active log window through Form1.  Nothing in a tick waits.
+// driver).  Nothing in a tick waits.
 //
-// What a reading may change:
+// What a receive phase hands on (`reading`) is what this phase's reply
+// said and nothing else: a reply that decodes to nothing hands nothing on,
+// and no reading is handed on twice.
 //  - a frequency in no band of the band table is a garbled reply: the
 //    whole reading is dropped, as an unreadable reply's is;
-//  - a reading from a driver whose replies carry no check is taken only
-//    when the previous poll read the same;
-//  - the log window gets the last frequency that lay on one of its bands:
-//    a radio on 2 m or 30 m leaves the log's band and frequency as the
-//    last such reply left them (the dialog still shows where it is).
+//  - a reading from a driver whose replies carry no check counts only when
+//    it agrees with one of the two readings before it, so the radio's moves
+//    are followed while at most every other reply is bad.
+// The radio is lost (`lost`, once) when its port goes away or when
+// LostAfterPolls receive phases in a row count nothing; the link keeps
+// polling (reopening a port that went away) and says `back` with the first
+// reading that counts again.  Start and stop leave the link clean: no
+// reading, no agreement memory, nothing lost.
 
+#include "rig/BandPlan.h"
 #include "rig/RigDriver.h"
 #include "rig/RigSettings.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -63,6 +70,8 @@ public:
     // bytes sent.  False, with `failed(OpenFailed)` emitted, when a step
     // fails; a port that opened stays open.
     bool open(const QString& rigType);
+    // The same without `failed`: a port that went away, tried again.
+    bool reopen(const QString& rigType);
     void close();
     bool isOpen() const;
     // Writes bytes; false when they could not be written.
@@ -78,17 +87,20 @@ protected:
     const RigSettings& settings_;
 
 private:
+    bool openPort(const QString& rigType);
+
     std::unique_ptr<RigDriver> driver_;
     QString driverType_;
     bool haveDriver_ = false;
 };
 
-// What the dialog needs of its settings at each receive phase.
+// What the link needs of the dialog's settings at each phase and command.
 struct RigPollOptions {
     bool convertToHex = false;    // "Convert to Hex" (the user-defined type's queries)
     bool modeByFrequency = false; // "Mode by:" "Frequency"
     bool useFrequency = true;     // "Use Frequency"
     bool useMode = true;          // "Mode by:" not "Don't Use"
+    QString freqBox, modeBox;     // the poll-string boxes, as the commands read them
 };
 
 // One receive phase as the dialog shows it.
@@ -106,25 +118,41 @@ public:
 
     QTimer* tmrGetData = nullptr; // the poll tick; running means "polling"
 
-    // The poll cycle's state.
-    float RigFrequency = 0; // MHz, 0 until a reply gave one in a band of the band table
-    QString RigMode;
-    QByteArray RigReply; // the reply of the receive phase, at most MaxReply bytes
+    // The poll cycle's phase.
     uint8_t AwaitingReply = 0;
     uint8_t AlternateQuery = 0;
-    uint8_t KenwoodVfo = 10;
+
+    // The last reading that counted: MHz (0 until one did) and mode; what
+    // the dialog shows.
+    float frequency() const { return RigFrequency; }
+    QString mode() const { return RigMode; }
+    // "Mode by:" changed: the mode read so far no longer counts.
+    void forgetMode() { RigMode.clear(); }
 
     // What one receive phase keeps of the radio's reply.
     static constexpr qsizetype MaxReply = 4096;
     // How long closing lets the closing bytes leave before the port closes.
     static constexpr int CloseDrainMs = 500;
+    // Receive phases in a row that count nothing before the radio is lost.
+    static constexpr int LostAfterPolls = 4;
 
     void setOptionsSource(std::function<RigPollOptions()> source) { options_ = std::move(source); }
 
-    // The tick interval by polling rate, then the timer started.
+    // Test: the link made clean, the first send phase, then the timer
+    // started at the interval of the polling rate.
+    void start();
+    // End Test: polling stopped, the port closed, the link made clean;
+    // `stopped` is emitted.
+    void stop();
+    // The tick interval by polling rate, then the timer started; the poll
+    // cycle goes on where it was (after a command to the radio).
     void StartPolling();
     void stopPolling();
+    // From start to stop: Test has started the link (a command to the
+    // radio pauses the timer, not the polling).
     bool polling() const;
+    // True from `lost` until `back` (or a start or stop).
+    bool isLost() const { return lost_; }
     // One tick: a send phase, or a receive phase when a query went out.
     void tmrGetData_Timer();
     // The mode of the sub-band RigFrequency lies in, when it lies in one.
@@ -132,22 +160,90 @@ public:
     // The end of the run: the closing bytes while polling, then the port
     // closed and polling stopped.
     void shutDown();
+    // The rig as the operator's messages name it: "Kenwood on comm port 3".
+    QString rigName() const;
+
+    // --- Commands to the radio --------------------------------------------
+    // The band plan whose mode a frequency change sets (the dialog's rows).
+    void setBandPlan(const BandPlanRows* rows) { bandPlan_ = rows; }
+    // Tunes the radio to `mhz` after setting the band plan's mode; nothing
+    // while polling is off or another frequency is being set.  The command
+    // goes out as a timed sequence on the event loop (the pauses never
+    // block the window); the poll timer waits until it has been sent, and
+    // polling goes on after it whether it was sent or not.
+    void changeFrequency(float mhz);
+    // Sets `mode`, or the band plan's mode at `mhz` when it is empty.  A
+    // mode change asked for while a command is under way follows it.
+    void changeMode(float mhz, const QString& mode);
+    // True while a command sequence is under way or waiting to start.
+    bool commandPending() const { return !commandSteps_.empty(); }
+    // Drops every command step not yet run.
+    void cancelCommands();
 
 signals:
-    // A receive phase read a reply (or the driver's own source).
+    // A receive phase read a reply (or the driver's own source); what the
+    // dialog shows.
     void polled(const zq::RigPollReport& report);
+    // What this receive phase's reply said, as "Use Frequency" and "Mode
+    // by:" let it through; each reading once.
+    void reading(const zq::RigReading& reading);
+    // The radio no longer answers (`rig` names type and port), and answers
+    // again.
+    void lost(const QString& rig);
+    void back(const QString& rig);
+    // End Test: the link holds no reading.
+    void stopped();
 
 private:
     void sendPhase();
     void receivePhase();
     RigReading takeReading(const RigDriver& d, RigReading reading);
+    void takeAccepted(const RigReading& r, const RigPollOptions& o);
+    void countedNothing();
+    void declareLost();
+    void makeClean();
+
+    // One step of a command: a pause, one pass of pending events, a wait for
+    // the port's output to drain, or an action.  Steps of one command share
+    // a job number; an action that fails drops the rest of its job.
+    struct CommandStep {
+        enum class Kind { Pause, EventPass, Drain, Run } kind;
+        int job = 0;
+        int ms = 0;
+        std::function<bool()> run;
+    };
+    void queueModeCommand(int job, const QString& rigType, float frequency, QString mode);
+    void WaitForOutputDrain(int job);
+    void DelayMilliseconds(int job, int ms);
+    void queueEventPass(int job);
+    void queueAction(int job, std::function<bool()> action);
+    void runCommandSteps();
+    void resumePolling();
+    void writePegasusFile(float frequency);
+
+    std::deque<CommandStep> commandSteps_;
+    QTimer* stepTimer_ = nullptr;
+    bool stepArmed_ = false;    // the front step's wait has begun
+    bool stepsRunning_ = false; // runCommandSteps is on the stack
+    std::chrono::steady_clock::time_point stepStarted_{};
+    int lastJob_ = 0;
+    bool tuning_ = false; // a frequency command is under way: the poll timer waits for it
+    int tuningJob_ = 0;
+    const BandPlanRows* bandPlan_ = nullptr;
+
+    float RigFrequency = 0; // MHz, the last reading's; 0 until one counted
+    QString RigMode;
+    QByteArray RigReply; // the reply of the receive phase, at most MaxReply bytes
+    uint8_t KenwoodVfo = 10; // Kenwood IF: the VFO in use; 10 until a reply said
 
     std::function<RigPollOptions()> options_;
     bool inTick_ = false;
-    // The last poll's reading of a driver whose replies carry no check.
-    std::optional<RigReading> previous_;
-    // The last RigFrequency on a band of the log window; 0 until one.
-    float logFrequency_ = 0;
+    // The readings of the last replies of a driver whose replies carry no
+    // check, newest last (at most two).
+    std::deque<RigReading> recent_;
+    int uncounted_ = 0; // receive phases in a row that counted nothing
+    bool lost_ = false;
+    bool running_ = false; // from start to stop (a command to the radio pauses the timer)
 };
 
 } // namespace zq

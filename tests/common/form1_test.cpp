@@ -50,15 +50,15 @@ TEST_F(Form1Test, FrequencyReachesTheActiveWindowAndLoadsIt)
     EXPECT_EQ(frequencyText(), QStringLiteral("14.025"));
 
     // The same band again changes only the frequency text; a band without
-    // a handler, a microwave frequency and 0 change nothing: a contact's
-    // frequency never lies outside its band.
+    // a handler, a microwave frequency and 0 keep the band and leave no
+    // frequency: a contact's frequency never lies outside its band.
     env.writeWorkFile(QStringLiteral("QSOpref.txt"), "marker");
     struct Case {
         float mhz;
         const char* text;
     };
-    for (const Case c : {Case{14.2f, "14.200"}, Case{10.12f, "14.200"}, Case{10368.0f, "14.200"},
-                         Case{0.0f, "14.200"}}) {
+    for (const Case c : {Case{14.2f, "14.200"}, Case{10.12f, ""}, Case{10368.0f, ""},
+                         Case{0.0f, ""}}) {
         float v = c.mhz;
         f.BandFreqConversion(v);
         EXPECT_EQ(st.CurrentBand, QStringLiteral("20")) << c.mhz;

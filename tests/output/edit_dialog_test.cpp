@@ -5,6 +5,7 @@
 #include "common/EntryBox.h"
 #include "common/WindowRegistry.h"
 #include "entry/EntryState.h"
+#include "logstore/AdifExport.h"
 #include "logstore/ContactLog.h"
 #include "logstore/CountyTable.h"
 #include "logstore/PositionTables.h"
@@ -246,10 +247,63 @@ TEST_F(EditDialogTest, TypedEditIsStoredTrimmedInTheTablesSpellingAndTwoDigitFor
     expected.LogTime = QStringLiteral("09:07");
     expected.LogMode = QStringLiteral("CW");
     expected.LogBand = QStringLiteral("40");
+    expected.LogFrequency.clear(); // 14.250 is no frequency of 40 m
     expected.LogCountySent = QStringLiteral("Ashcombe");
     EXPECT_EQ(log[2], expected); // the fields without a box are carried through
     EXPECT_EQ(log[1], first);
     EXPECT_EQ(log[3], third);
+}
+
+// A contact keeps its frequency only while it lies in the band chosen, and
+// its ADIF record writes only a true band and frequency pair.
+TEST_F(EditDialogTest, ABandChangeKeepsTheFrequencyOnlyInsideTheNewBand)
+{
+    struct Case {
+        const char* band;
+        const char* frequency;  // stored
+        const char* adifFreq;   // the ADIF record's FREQ item, or nothing
+    };
+    const Case cases[] = {
+        {"40", "", nullptr},
+        {"15", "", nullptr},
+        {"20", "14.250", "<Freq:6>14.250"},
+    };
+    for (bool inState : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(inState ? "in state " : "out of state ") + c.band);
+            setLog({first, underEdit, third});
+            edit(2);
+            EntryBox* band = nullptr;
+            QPushButton* done = nullptr;
+            if (inState) {
+                auto& d = openDialog<ZQEditInfrm>();
+                band = d.Text1;
+                done = d.cmdDone;
+            } else {
+                auto& d = openDialog<ZQEditOut>();
+                band = d.Text1;
+                done = d.cmdDone;
+            }
+            retype(band, QLatin1String(c.band));
+            done->click();
+            closeDialogs();
+            EXPECT_EQ(log[2].LogBand, QLatin1String(c.band));
+            EXPECT_EQ(log[2].LogFrequency, QLatin1String(c.frequency));
+            const QString adif = QString::fromLatin1(formatAdifRecord(log[2], {}, {}));
+            EXPECT_TRUE(adif.contains(QStringLiteral("<Band:%1>%2M").arg(qsizetype(strlen(c.band)) + 1).arg(QLatin1String(c.band)),
+                                      Qt::CaseInsensitive))
+                << adif.toStdString();
+            if (c.adifFreq)
+                EXPECT_TRUE(adif.contains(QLatin1String(c.adifFreq), Qt::CaseInsensitive)) << adif.toStdString();
+            else
+                EXPECT_FALSE(adif.contains(QLatin1String("<Freq"), Qt::CaseInsensitive)) << adif.toStdString();
+        }
+    }
+    // A log written before band and frequency were kept together: its
+    // ADIF record leaves the frequency out.
+    ContactRecord old = underEdit;
+    old.LogBand = QStringLiteral("40");
+    EXPECT_FALSE(QString::fromLatin1(formatAdifRecord(old, {}, {})).contains(QLatin1String("<Freq"), Qt::CaseInsensitive));
 }
 
 TEST_F(EditDialogTest, DoneRefusesEveryFailedTestAndWritesNothing)

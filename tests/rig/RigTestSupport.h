@@ -4,6 +4,7 @@
 // mapped to port 3.
 
 #include "common/WindowRegistry.h"
+#include "platform/SerialPort.h"
 #include "rig/RigControlfrm.h"
 #include "support/FakeRadio.h"
 #include "support/LogWindowTestSupport.h"
@@ -80,6 +81,60 @@ protected:
     }
 
     void tick() { rig().link().tmrGetData_Timer(); }
+
+    // Test with the poll timer held (the first query goes out) and its
+    // reply read: one poll cycle.  `perPoll`: the queries the radio takes
+    // in one send phase.
+    void beginPolling(FakeRadio& radio, int perPoll = 1)
+    {
+        perPoll_ = perPoll;
+        const qsizetype before = radio.queries().size();
+        const qint64 wrote = radio.written();
+        startTest();
+        receive(radio, before, wrote);
+    }
+
+    // `n` poll cycles: a send phase, the radio's answer, the receive phase.
+    // `answered`: the radio takes the queries (a radio that cannot read
+    // them, or is gone, is given a short pass of the event loop instead).
+    void polls(FakeRadio& radio, int n, bool answered = true)
+    {
+        for (int i = 0; i < n; ++i) {
+            const qsizetype before = radio.queries().size();
+            const qint64 wrote = radio.written();
+            tick();
+            if (answered)
+                receive(radio, before, wrote);
+            else {
+                pumpFor(20);
+                tick();
+            }
+        }
+    }
+
+    // Poll cycles until `done` holds, at most `maxPolls`: for what a radio
+    // found again must show, whenever its first reply gets through.
+    bool pollsUntil(FakeRadio& radio, const std::function<bool()>& done, int maxPolls = 8)
+    {
+        for (int i = 0; i < maxPolls && !done(); ++i)
+            polls(radio, 1);
+        return done();
+    }
+
+private:
+    // The receive phase once the radio has taken this send phase's queries
+    // and all it answered has reached the program's side of the line.
+    void receive(FakeRadio& radio, qsizetype before, qint64 wroteBefore)
+    {
+        // Generous bounds: each wait ends as soon as it holds.
+        pumpUntil([&] { return radio.queries().size() >= before + perPoll_; }, 20000);
+        const qint64 answered = radio.written() - wroteBefore;
+        const SerialPort& port = *rig().link().comComm1;
+        pumpUntil([&] { return !port.isOpen() || port.bytesWaiting() >= answered; }, 20000);
+        tick();
+    }
+
+    int perPoll_ = 1;
 };
 
 } // namespace zq::test

@@ -128,8 +128,11 @@ TEST_F(ChangeFrequencyTest, ModeByBandAndVfo)
     // A Kenwood 2 whose last IF reply showed VFO B.
     freshRun();
     FakeRadio k2(FakeRadio::Family::Kenwood);
+    k2.answer("IF;", "IF00014250000     +0000000000" "31" "0000 ;"); // CW, VFO B
     polling(k2, QStringLiteral("Kenwood 2"));
-    rig().link().KenwoodVfo = 1;
+    tick(); // the reply read
+    ASSERT_EQ(rig().link().frequency(), 14.25f);
+    k2.clearRecord();
     rig().ChangeFrequency(14.25f);
     finish();
     EXPECT_EQ(k2.queries(), (QList<QByteArray>{"MD2;", "FB00014250000;"}));
@@ -174,9 +177,9 @@ TEST_F(ChangeFrequencyTest, PollingPausedThenResumedWindowAliveOthersIgnoredOrQu
     settle(radio, 1);
     EXPECT_EQ(radio.queries().value(0), "FA;");
 
-    // Polling off: nothing is sent, nothing shown.
+    // Polling off (End Test): nothing is sent, nothing shown.
+    rig().Command2_Click();
     radio.clearRecord();
-    rig().link().tmrGetData->stop();
     rig().ChangeFrequency(14.25f);
     EXPECT_FALSE(rig().commandPending());
     pumpFor(20);
@@ -185,6 +188,8 @@ TEST_F(ChangeFrequencyTest, PollingPausedThenResumedWindowAliveOthersIgnoredOrQu
 
     // End Test during a command: the commands fail on the closed port and
     // polling stays ended.
+    rig().Command1_Click();
+    pumpFor(30);
     holdPolling();
     rig().ChangeFrequency(14.25f);
     rig().Command2_Click();
@@ -242,8 +247,8 @@ TEST_F(ChangeFrequencyTest, RefusedAndFailedCommands)
     EXPECT_EQ(env.prompt().messageTitles(), QStringList{"Error Changing Mode"});
     EXPECT_TRUE(env.prompt().messageTexts().value(0).endsWith(QLatin1String(" CW")));
 
-    // The port closes under the command: the box, and polling stays off
-    // until the next Test.
+    // The port closes under the command: the box, and polling goes on,
+    // opening the port again.
     freshRun();
     FakeRadio kenwood(FakeRadio::Family::Kenwood);
     polling(kenwood, QStringLiteral("Kenwood"));
@@ -253,7 +258,9 @@ TEST_F(ChangeFrequencyTest, RefusedAndFailedCommands)
     finish();
     EXPECT_EQ(kenwood.queries(), QList<QByteArray>{"MD2;"});
     EXPECT_EQ(env.prompt().messageTitles(), QStringList{"Error Changing Frequency"});
-    EXPECT_FALSE(rig().link().tmrGetData->isActive());
+    tick();
+    tick(); // the phase it was in, then a send phase
+    EXPECT_TRUE(pumpUntil([&] { return kenwood.queries().contains("FA;"); }));
 }
 
 TEST_F(ChangeFrequencyTest, ModeChangesAndThePegasusFile)
@@ -290,10 +297,16 @@ TEST_F(ChangeFrequencyTest, ModeChangesAndThePegasusFile)
     QDir().mkpath(pegasusFolder());
     begin();
     choose(QStringLiteral("Ten Tec Pegasus"));
+    QFile out(pegasusFolder() + QStringLiteral("/PEGASUS.OUT"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("14.025,\"CW\"\r\n"); // the radio's mode, read by the poll
+    out.close();
     rig().Command1_Click();
     ASSERT_TRUE(rig().link().tmrGetData->isActive());
     holdPolling();
-    rig().link().RigMode = QStringLiteral("CW ");
+    tick();
+    ASSERT_EQ(rig().link().mode(), "CW");
+    ASSERT_TRUE(QFile::remove(out.fileName()));
     rig().ChangeFrequency(14.25f);
     finish();
     QFile in(pegasusFolder() + QStringLiteral("/PEGASUS.IN"));

@@ -152,8 +152,8 @@ TEST_F(PollCycleTest, TheNextContactCarriesThePolledFrequencyIntoTheLog)
 }
 
 // A status block whose bytes arrive garbled reads as a frequency in no
-// band: the contacts logged after it keep the band, frequency and mode of
-// the last good reply.
+// band: the contacts logged after it keep the band and mode of the last
+// good reply; its frequency goes to the next contact only, never again.
 TEST_F(PollCycleTest, AGarbledStatusBlockLeavesTheLoggedBandAndFrequencyAsTheLastGoodReply)
 {
     LogWindow& w = open(1);
@@ -174,10 +174,11 @@ TEST_F(PollCycleTest, AGarbledStatusBlockLeavesTheLoggedBandAndFrequencyAsTheLas
     struct Garbled {
         QByteArray block;
         const char* call;
+        const char* frequency; // the logged frequency field
     };
     const Garbled garbled[] = {
-        {bytesOf({0, 0x76, 0x71, 0x18, 0, 0, 0, 0x00}), "W5ABC"}, // 77.622 MHz, phone
-        {bytesOf({0, 0xC9, 0x12, 0xD4, 0, 0, 0, 0x01}), "K0XYZ"}, // 131.773 MHz, phone
+        {bytesOf({0, 0x76, 0x71, 0x18, 0, 0, 0, 0x00}), "W5ABC", ",\"21.025\""}, // 77.622 MHz, phone
+        {bytesOf({0, 0xC9, 0x12, 0xD4, 0, 0, 0, 0x01}), "K0XYZ", ",\"\""},       // 131.773 MHz, phone
     };
     for (const Garbled& g : garbled) {
         SCOPED_TRACE(g.call);
@@ -193,7 +194,7 @@ TEST_F(PollCycleTest, AGarbledStatusBlockLeavesTheLoggedBandAndFrequencyAsTheLas
         const QByteArray line = logFile().trimmed().split('\n').last().trimmed();
         EXPECT_TRUE(line.startsWith('"' + QByteArray(g.call) + '"')) << line.toStdString();
         EXPECT_TRUE(line.contains("\"CW\",\"15\"")) << line.toStdString();
-        EXPECT_TRUE(line.endsWith(",\"21.025\"")) << line.toStdString();
+        EXPECT_TRUE(line.endsWith(g.frequency)) << line.toStdString();
     }
     EXPECT_EQ(ContactLog::instance().ContactCount, 2);
     EXPECT_TRUE(env.prompt().messageTitles().isEmpty())
@@ -317,7 +318,7 @@ TEST_F(PollCycleTest, AFrequencyInNoBandIsRefusedByEveryFamilyAsAnUnreadableRepl
         };
         // What the operator sees and the next contact takes.
         const auto observed = [&] {
-            return QStringList{formatRigFrequency(d.link().RigFrequency), d.link().RigMode, d.lblFreq->text(),
+            return QStringList{formatRigFrequency(d.link().frequency()), d.link().mode(), d.lblFreq->text(),
                                d.lblMode->text(), st.CurrentBand, st.CurrentMode,
                                EntryState::instance().CurrentFrequencyText,
                                QString::number(d.link().AwaitingReply),
@@ -333,8 +334,10 @@ TEST_F(PollCycleTest, AFrequencyInNoBandIsRefusedByEveryFamilyAsAnUnreadableRepl
         const std::string good = observed();
         EXPECT_EQ(good, "21.02500 CW 21.02500 CW 15 CW 21.025 0 ");
 
-        // A contact logged empties the frequency of the next one; each
-        // reply below must hand the last good frequency on again.
+        // A contact logged empties the frequency of the next one; a reply
+        // that reads as nothing hands nothing on: the dialog still shows
+        // the last reading, the next contact gets no frequency.
+        const std::string nothingHandedOn = "21.02500 CW 21.02500 CW 15 CW  0 ";
         EntryState::instance().CurrentFrequencyText.clear();
         answerFrequency(c.outOfBand);
         twoFrequencyReplies();
@@ -343,12 +346,15 @@ TEST_F(PollCycleTest, AFrequencyInNoBandIsRefusedByEveryFamilyAsAnUnreadableRepl
                                                             ? BytesToSpacedHex(c.outOfBand)
                                                             : QString::fromLatin1(c.outOfBand)))
                 << d.lblUnProcess->text().toStdString();
-        EXPECT_EQ(observed(), good);
+        EXPECT_EQ(observed(), nothingHandedOn);
 
+        // Four polls in a row have read nothing where no mode reply counts
+        // either: the radio is lost, the dialog shows no response.
         EntryState::instance().CurrentFrequencyText.clear();
         answerFrequency(c.unreadable);
         twoFrequencyReplies();
-        EXPECT_EQ(observed(), good);
+        EXPECT_EQ(observed(), c.modeQuery.isEmpty() ? "21.02500 CW No Response No Response 15 CW  0 "
+                                                    : nothingHandedOn);
         d.Command2_Click();
     }
     qputenv("HOME", oldHome);
@@ -365,7 +371,7 @@ TEST_F(PollCycleTest, AFrequencyInNoBandIsRefusedByEveryFamilyAsAnUnreadableRepl
     other.responder = [](const QByteArray&) { return QByteArray("FA00077622000;"); };
     startTest();
     pollUntil(other, 2);
-    EXPECT_EQ(d.link().RigFrequency, 0.0f);
+    EXPECT_EQ(d.link().frequency(), 0.0f);
     EXPECT_TRUE(EntryState::instance().CurrentFrequencyText.isEmpty());
 }
 
@@ -411,14 +417,14 @@ TEST_F(PollCycleTest, ShortSplitLateAndGarbledRepliesChangeNothingTheyMustNot)
         tick();
         settle(radio, 4);
         tick();
-        EXPECT_FLOAT_EQ(d.link().RigFrequency, 14.25f);
-        EXPECT_EQ(d.link().RigMode, "CW");
+        EXPECT_FLOAT_EQ(d.link().frequency(), 14.25f);
+        EXPECT_EQ(d.link().mode(), "CW");
 
         radio.setFault(FakeRadio::Fault::Junk);
         tick();
         settle(radio, 6);
         tick();
-        EXPECT_FLOAT_EQ(d.link().RigFrequency, 14.25f);
+        EXPECT_FLOAT_EQ(d.link().frequency(), 14.25f);
         EXPECT_EQ(d.lblUnProcess->text(), QString::fromLatin1("\x11\xEE#@?\x11\xEE#@?"));
     }
 
@@ -431,8 +437,8 @@ TEST_F(PollCycleTest, ShortSplitLateAndGarbledRepliesChangeNothingTheyMustNot)
         radio.setFault(FakeRadio::Fault::Split, 60);
         startTest();
         settle(radio, 2);
-        tick(); // half an answer: nothing
-        EXPECT_FLOAT_EQ(d.link().RigFrequency, 14.25f);
+        tick(); // half an answer: nothing (Test started the link clean)
+        EXPECT_FLOAT_EQ(d.link().frequency(), 0.f);
         radio.answer(bytesOf({0, 0, 0, 0, 3}), bytesOf({0x00, 0x70, 0x25, 0x00, 0x01}));
         radio.setFault(FakeRadio::Fault::None);
         pumpFor(120); // the rest of the old answer arrives
@@ -443,15 +449,15 @@ TEST_F(PollCycleTest, ShortSplitLateAndGarbledRepliesChangeNothingTheyMustNot)
         tick();
         settle(radio, 4);
         tick();
-        EXPECT_FLOAT_EQ(d.link().RigFrequency, 7.025f);
-        EXPECT_EQ(d.link().RigMode, "PH");
+        EXPECT_FLOAT_EQ(d.link().frequency(), 7.025f);
+        EXPECT_EQ(d.link().mode(), "PH");
 
         radio.setFault(FakeRadio::Fault::Late, 80);
         radio.answer(bytesOf({0, 0, 0, 0, 3}), bytesOf({0x02, 0x10, 0x00, 0x00, 0x82}));
         tick();
         settle(radio, 5);
         tick(); // nothing yet
-        EXPECT_FLOAT_EQ(d.link().RigFrequency, 7.025f);
+        EXPECT_FLOAT_EQ(d.link().frequency(), 7.025f);
         EXPECT_EQ(d.link().AwaitingReply, 0);
         radio.setFault(FakeRadio::Fault::None);
         radio.answer(bytesOf({0, 0, 0, 0, 3}), bytesOf({0x01, 0x81, 0x00, 0x00, 0x82}));
@@ -462,8 +468,8 @@ TEST_F(PollCycleTest, ShortSplitLateAndGarbledRepliesChangeNothingTheyMustNot)
         tick();
         settle(radio, 7);
         tick();
-        EXPECT_FLOAT_EQ(d.link().RigFrequency, 18.1f);
-        EXPECT_EQ(d.link().RigMode, "CW");
+        EXPECT_FLOAT_EQ(d.link().frequency(), 18.1f);
+        EXPECT_EQ(d.link().mode(), "CW");
     }
 }
 
@@ -494,9 +500,7 @@ TEST_F(PollCycleTest, AlternationOutputPendingAndAReceivePhaseCap)
     other.setListening(false);
     const QString big(30000, QLatin1Char('A')); // more than the line holds
     d.txtFreq->setText(big);
-    startTest();
-    EXPECT_EQ(d.link().AwaitingReply, 0); // the cycle went on where it stood: a receive phase
-    tick();
+    startTest(); // Test starts the link clean: the first phase sends
     ASSERT_GT(d.link().comComm1->outBufferCount(), 0);
     EXPECT_EQ(d.link().AwaitingReply, 1);
     tick();
@@ -563,21 +567,21 @@ TEST_F(PollCycleTest, ModeByFrequencyAndDontUse)
     startTest();
     settle(radio, 2);
     tick();
-    EXPECT_EQ(d.link().RigMode, "CW"); // 10.13 MHz is CW by the sub-band
+    EXPECT_EQ(d.link().mode(), "CW"); // 10.13 MHz is CW by the sub-band
     EXPECT_EQ(st.CurrentMode, "CW");
 
     radio.answer("FA;", "FA00014150000;"); // an edge: no row, the radio's mode
     tick();
     settle(radio, 4);
     tick();
-    EXPECT_EQ(d.link().RigMode, "PH");
+    EXPECT_EQ(d.link().mode(), "PH");
 
     d.OptDont->setChecked(true);
     st.CurrentMode = QStringLiteral("CW");
     tick();
     settle(radio, 6);
     tick();
-    EXPECT_EQ(d.link().RigMode, "PH");
+    EXPECT_EQ(d.link().mode(), "PH");
     EXPECT_EQ(st.CurrentMode, "CW"); // not handed over
 }
 
@@ -599,7 +603,7 @@ TEST_F(PollCycleTest, PegasusReadsItsFileWithoutAPort)
     d.link().tmrGetData->stop();
     tick(); // receive: the file
     qputenv("HOME", oldHome);
-    EXPECT_FLOAT_EQ(d.link().RigFrequency, 21.025f);
+    EXPECT_FLOAT_EQ(d.link().frequency(), 21.025f);
     EXPECT_EQ(st.CurrentBand, "15");
     EXPECT_EQ(st.CurrentMode, "CW");
     EXPECT_TRUE(env.prompt().messageTitles().isEmpty()) << env.prompt().messageTitles().join('|').toStdString();

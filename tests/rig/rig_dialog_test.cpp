@@ -87,7 +87,6 @@ TEST_F(RigDialogTest, ControlsCaptionsAndDefaults)
     EXPECT_TRUE(d.Label10->isHidden());
     EXPECT_TRUE(d.Label2->isHidden());
     EXPECT_FALSE(d.Command2->isEnabled());
-    EXPECT_EQ(d.link().KenwoodVfo, 10);
     EXPECT_FALSE(d.link().tmrGetData->isActive());
 }
 
@@ -487,26 +486,28 @@ TEST_F(RigDialogTest, UnloadingWhilePollingAYaesuSendsTheClosingBytesFirst)
     EXPECT_TRUE(radio.receivedBytes().isEmpty());
 }
 
-TEST_F(RigDialogTest, ARadioThatHangsUpEndsTheTest)
+TEST_F(RigDialogTest, ARadioThatHangsUpIsShownLostAndPollingGoesOn)
 {
     // The far end of the line goes away (a USB adapter pulled): the port
-    // reads end-of-file for ever.  The dialog closes it and shows what End
-    // Test shows instead of reading nothing on every turn of the event loop.
+    // reads end-of-file for ever.  The link closes it instead of reading
+    // nothing on every turn of the event loop; the dialog shows no
+    // response and stays polling, to find the radio again.
     begin();
     FakeRadio radio(FakeRadio::Family::Kenwood);
     attach(radio);
     choose(QStringLiteral("Kenwood"));
     RigControlfrm& d = rig();
+    d.show();
+    d.optPollFast->setChecked(true);
     d.Command1_Click();
-    ASSERT_TRUE(d.link().comComm1->isOpen());
-    ASSERT_TRUE(d.link().tmrGetData->isActive());
+    ASSERT_TRUE(d.Label2->isVisible());
+    ASSERT_TRUE(pumpUntil([&] { return d.lblFreq->text() == "14.25000"; }, 20000));
     radio.hangUp();
-    EXPECT_TRUE(pumpUntil([&] { return !d.link().comComm1->isOpen(); }));
-    EXPECT_FALSE(d.link().tmrGetData->isActive());
-    EXPECT_TRUE(d.Label2->isHidden());
-    EXPECT_FALSE(d.Command2->isEnabled());
-    EXPECT_TRUE(d.lblMode->text().isEmpty());
-    EXPECT_TRUE(d.lblFreq->text().isEmpty());
+    EXPECT_TRUE(pumpUntil([&] { return d.lblFreq->text() == "No Response"; }, 20000));
+    EXPECT_FALSE(d.Label2->isHidden());
+    EXPECT_TRUE(d.Command2->isEnabled());
+    EXPECT_EQ(d.lblMode->text(), "No Response");
+    EXPECT_TRUE(env.prompt().messageTitles().isEmpty());
 }
 
 TEST_F(RigDialogTest, ChangeFrequencyNeedsPollingCopyTakesTheRawReplyModeByClearsTheMode)
@@ -524,11 +525,12 @@ TEST_F(RigDialogTest, ChangeFrequencyNeedsPollingCopyTakesTheRawReplyModeByClear
     FakeRadio radio(FakeRadio::Family::Kenwood);
     attach(radio);
     choose(QStringLiteral("Kenwood"));
+    d.show();
     d.Command1_Click();
-    d.link().RigMode = QStringLiteral("CW");
+    ASSERT_TRUE(pumpUntil([&] { return d.lblMode->text() == "CW"; }, 20000)); // the radio's MD3
     d.OptDont->click();
     EXPECT_EQ(d.lblMode->text(), "No Response");
-    EXPECT_TRUE(d.link().RigMode.isEmpty());
+    EXPECT_TRUE(d.link().mode().isEmpty());
     EXPECT_TRUE(d.link().tmrGetData->isActive()); // polling goes on
 
     // A serial option or the focus in a poll-string box ends the test.

@@ -213,9 +213,10 @@ void FakeRadio::writeNow(const QByteArray& b)
     // A program that stops reading fills the line; the rest is dropped.
     while (master_ >= 0 && done < b.size() && t.elapsed() < 200) {
         const ssize_t n = ::write(master_, b.constData() + done, static_cast<size_t>(b.size() - done));
-        if (n > 0)
+        if (n > 0) {
             done += n;
-        else if (n < 0 && errno != EAGAIN && errno != EINTR)
+            written_ += n;
+        } else if (n < 0 && errno != EAGAIN && errno != EINTR)
             break;
         else
             QThread::usleep(200);

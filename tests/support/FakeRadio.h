@@ -105,6 +105,8 @@ public:
     const QList<Chunk>& received() const { return chunks_; }
     QByteArray receivedBytes() const;
     const QList<QByteArray>& queries() const { return queries_; }
+    // Bytes written to the program so far (answers, echoes, unasked bytes).
+    qint64 written() const { return written_; }
     void clearRecord();
 
     // Family defaults: the Parts' example answers.
@@ -127,6 +129,7 @@ private:
     QMap<QByteArray, QByteArray> answers_;
     Fault fault_ = Fault::None;
     int lateMs_ = 0;
+    qint64 written_ = 0;
     QByteArray garbage_ = QByteArray("\x11\xEE#@?", 5);
 };
 
