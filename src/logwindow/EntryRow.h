@@ -13,18 +13,31 @@
 // A menu closed with Esc and no choice gives the keyboard back at once, so
 // the menu bar never keeps it.
 //
+// The duplicate lock: after a duplicate the in-state window takes no key
+// for the call box until the lock's 3 seconds are over.  The row holds the
+// first such key and every key typed after it, in order, and puts them in
+// as typed when the lock ends; the window runs on meanwhile.
+//
+// Keys kept from the menus: Alt alone while a contact is under way, and the
+// Esc right after a menu closed with Esc.  A Space in the last shown box of
+// the row moves nowhere (nextShownBox), so no button takes the Enter after.
+//
 // What each box takes, and the key handling inside the row, are the boxes'
-// and the window's; this class only knows which boxes they are.
+// and the window's.
 
 #include <QObject>
 #include <QPointer>
 
 #include <array>
+#include <chrono>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <span>
 
 class QKeyEvent;
 class QMenuBar;
+class QTimer;
 class QWidget;
 
 namespace zq {
@@ -72,6 +85,9 @@ public:
     // while a contact is under way, the call box while the row is empty
     // (or the box left is not shown).
     EntryBox* returnBox() const;
+    // The box after `box` in tab order that is shown and enabled; null when
+    // `box` is the last of the row (a Space there moves nowhere).
+    EntryBox* nextShownBox(const EntryBox* box) const;
 
     // --- The key route ---------------------------------------------------
     // Sends a key, which the window's handlers have seen, on to a control
@@ -88,15 +104,47 @@ public:
     // bar's keyboard mode at once: the focus goes back where it was before
     // the menu, or to the row.
     void watchMenus(QMenuBar& bar);
+    // A key pressed (or announced as a shortcut) at a control of the
+    // window, before the window's handlers: true when it goes no further.  Alt alone
+    // while a contact is under way (a stray tap would let the contact's
+    // letters run the menu bar; Alt+letter still opens a menu), and the Esc
+    // right after a menu closed with Esc (the one that leaves the menu bar
+    // on every desktop, which must not clear the row).
+    bool keptFromRow(const QKeyEvent& key);
+
+    // --- The duplicate lock ------------------------------------------------
+    // `remaining` tells how long the lock still runs (0: none runs);
+    // `release` ends it.  Without this the row holds no key.
+    void setDuplicateLock(std::function<std::chrono::milliseconds()> remaining,
+                          std::function<void()> release);
+    // A key pressed at `control`, before the window's handlers see it: true
+    // when the lock holds it (a key for the call box while the lock runs,
+    // or any key while keys are held).  The held keys go in as typed when
+    // the lock is over: at the next key, or by the row's own timer.
+    bool hold(QWidget* control, const QKeyEvent& key);
+    bool holdingKeys() const { return !held_.empty(); }
 
 private:
     void leaveMenuBar(QMenuBar& bar);
+    // True when `key`, pressed at `control`, would go into the call box.
+    bool forCallBox(QWidget* control, const QKeyEvent& key) const;
+    // Ends the lock once it is over and puts the held keys in, in order.
+    void putHeldKeys();
+    void waitForLockEnd();
 
     QWidget& window_;
     std::array<EntryBox*, BoxCount> boxes_{};
     // The box of the row that had the focus last.
     QPointer<QWidget> left_;
     std::function<void(QWidget&, const QKeyEvent&)> handOn_;
+
+    std::function<std::chrono::milliseconds()> lockRemaining_;
+    std::function<void()> releaseLock_;
+    std::deque<std::unique_ptr<QKeyEvent>> held_;
+    QTimer* lockTimer_ = nullptr;
+    bool putting_ = false;
+    // A menu was just closed with Esc (see keptFromRow).
+    bool menuClosedByEsc_ = false;
 };
 
 } // namespace zq

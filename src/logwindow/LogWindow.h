@@ -431,15 +431,8 @@ protected:
     // a contact): Enter there changes nothing.
     bool entryRowEmpty() const;
     // Runs before the key handler of every field of the entry row; true when
-    // the key was dropped (keyAscii is then 0).
-    bool keyOfEmptyOrDuplicateRow(int& keyAscii);
-    // A duplicate found on leaving the call field has cleared the row while
-    // the operator may still be typing it: the keys that follow at once, up
-    // to and including the Enter that would have logged it, belong to that
-    // row and are dropped.  A pause, a key after the duplicate lock, text
-    // put into the row another way, Esc or a CW message that logs ends it.
-    void startDuplicateRowKeys();
-    void endDuplicateRowKeys() { duplicateRowKeys_ = false; }
+    // the key was dropped (keyAscii is then 0): Enter on an emptied row.
+    bool keyOfEmptyRow(int& keyAscii);
     void txtCall_KeyPress(int& keyAscii);
     void txtRSTR_KeyPress(int& keyAscii);
     void txtCntry_KeyPress(int& keyAscii);
@@ -541,12 +534,11 @@ protected:
 private:
     // Reads the status line's messages (showRowMessage).
     StatusLineReader* rowMessages_ = nullptr;
-    // See startDuplicateRowKeys().
-    bool duplicateRowKeys_ = false;
-    std::chrono::steady_clock::time_point duplicateRowLastKey_{};
 
     void wireContactList();
     void showEditAndDelete();
+    // Opens the edit dialog of contact `record` and stores what it changed.
+    void editContact(float record);
     // A click on an entry of a county list (worked or to go).
     void countyListClicked(const QString& county);
     // True when ListView1 shows the rows of contacts last down to first,
@@ -608,6 +600,10 @@ private:
     EntryRow* entryRow_ = nullptr;
     // The window's key preview (installKeyPreview).
     LogWindowKeyPreview* keyPreview_ = nullptr;
+
+public:
+    // The entry row: its boxes, its key route and the keys it holds.
+    EntryRow& entryRow() const { return *entryRow_; }
 };
 
 } // namespace zq

@@ -143,7 +143,7 @@ void LogWindow::wireOperatorKeys()
     for (const auto& entry : handlers) {
         const auto handler = entry.second;
         entry.first->onKeyPress = [this, handler](int& k) {
-            if (!keyOfEmptyOrDuplicateRow(k))
+            if (!keyOfEmptyRow(k))
                 (this->*handler)(k);
         };
     }
@@ -160,10 +160,10 @@ void LogWindow::wireOperatorKeys()
     // Two capitals for a code, mixed case for a name, as typed.
     txtCntry->setLetterCase(LetterCase::CodeThenName);
     txtSec->characterFilter = rowCharacters(inState ? noDigit : nullptr);
-    // A blank typed first or last in the exchange fields moves on to the
-    // next field; pasted, it is dropped.
-    txtCntry->setEndBlanksDropped(true);
-    txtSec->setEndBlanksDropped(true);
+    // A blank typed first or last in the reports and the exchange fields
+    // moves on to the next field; pasted, it is dropped.
+    for (EntryBox* box : {txtRSTR, txtCntry, txtSec, txtRSTS})
+        box->setEndBlanksDropped(true);
     // A paste of which a field takes nothing says so.
     for (EntryBox* box : {txtCall, txtRSTR, txtCntry, txtSec, txtRSTS, txtPostConTime,
                           txtPostConDate}) {
@@ -202,33 +202,8 @@ bool LogWindow::entryRowEmpty() const
     return entryRow_->empty();
 }
 
-void LogWindow::startDuplicateRowKeys()
+bool LogWindow::keyOfEmptyRow(int& k)
 {
-    duplicateRowKeys_ = true;
-    duplicateRowLastKey_ = {};
-}
-
-bool LogWindow::keyOfEmptyOrDuplicateRow(int& k)
-{
-    if (duplicateRowKeys_) {
-        const auto now = clock().steadyNow();
-        const bool begun = duplicateRowLastKey_ != std::chrono::steady_clock::time_point{};
-        // Keys typed on come at once: the first while the duplicate lock
-        // still runs, each later one without a pause.
-        const bool typedOn = begun
-            ? now - duplicateRowLastKey_ <= DuplicateRowPause
-            : dupeLockRemaining(EntryState::instance().DuplicateSteadyTime, now).count() > 0;
-        if (typedOn && entryRowEmpty()) {
-            // The first key still waits for the end of the lock.
-            afterCallKeyPress();
-            duplicateRowLastKey_ = clock().steadyNow();
-            if (k == vk::Return)
-                duplicateRowKeys_ = false;
-            k = 0;
-            return true;
-        }
-        duplicateRowKeys_ = false;
-    }
     // Enter on an emptied row (a second Enter after a contact): nothing to
     // check, so no message and no move out of the call field.
     if (k == vk::Return && entryRowEmpty()) {
@@ -240,7 +215,6 @@ bool LogWindow::keyOfEmptyOrDuplicateRow(int& k)
 
 void LogWindow::logKeyedContact()
 {
-    endDuplicateRowKeys();
     if (!txtCall->text().isEmpty())
         Mains();
 }
@@ -311,8 +285,10 @@ void LogWindow::txtRSTR_KeyPress(int& k)
 {
     const bool inState = variant() == Variant::InState;
     if (k > '9') {
-        // A letter starts the exchange in the next field.
+        // A letter starts the exchange in the next field, in place of the
+        // text offered there (the exchange of an earlier contact).
         handKey(k, 3);
+        (inState ? txtCntry : txtSec)->endOffer();
         if (inState) {
             UpperKey(k);
             txtCntry_KeyPress(k);
@@ -428,8 +404,9 @@ void LogWindow::txtRSTS_KeyPress(int& k)
         k = pendingKey();
     if (logOnEnter(k))
         return;
-    if (k == vk::Space) {
-        // On to the next field once this key is done.
+    if (k == vk::Space && entryRow_->nextShownBox(txtRSTS)) {
+        // On to the next box of the row (post-contest mode) once this key
+        // is done; the last box keeps the focus.
         QCoreApplication::postEvent(txtRSTS,
                                     new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
     }
@@ -619,7 +596,6 @@ void LogWindow::ShowBearingDistance(float latitude, float longitude)
 
 void LogWindow::ClearEntry()
 {
-    endDuplicateRowKeys();
     emptyEntryRow();
     setDupeColoured(false);
     setDialogRed(false);

@@ -94,6 +94,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
+        if (e->type() == QEvent::ShortcutOverride) {
+            if (!window_->entryRow().keptFromRow(*static_cast<QKeyEvent*>(e)))
+                return false;
+            e->accept();
+            return true;
+        }
         if (e->type() != QEvent::KeyPress || e == handedOn_)
             return false;
         if (handled_.is(e) && isAbove(watched, handled_.at())) {
@@ -104,6 +110,17 @@ protected:
             return false;
         }
         auto* key = static_cast<QKeyEvent*>(e);
+        if (window_->entryRow().keptFromRow(*key)) {
+            e->accept();
+            return true;
+        }
+        // The duplicate lock holds the keys of the call box (keyboard CW
+        // takes them at once).
+        if (watched->isWidgetType() && !typingCw()
+            && window_->entryRow().hold(static_cast<QWidget*>(watched), *key)) {
+            e->accept();
+            return true;
+        }
         bool consumed = handle(key);
         if (!consumed && watched->isWidgetType())
             consumed = toRow_(static_cast<QWidget*>(watched), *key);
@@ -115,6 +132,11 @@ protected:
     }
 
 private:
+    static bool typingCw()
+    {
+        return KeyingState::instance().KeyboardCwMode == 1 && isMode("CW");
+    }
+
     // Runs the window's handlers; true when they consumed the key.
     bool handle(QKeyEvent* ke)
     {
