@@ -22,8 +22,12 @@
 // Esc right after a menu closed with Esc.  A Space in the last shown box of
 // the row moves nowhere (nextShownBox), so no button takes the Enter after.
 //
-// What each box takes, and the key handling inside the row, are the boxes'
-// and the window's.
+// The row's keys (EntryRowKeys.cpp): what each typed key does in each box
+// of the contact, the hand-overs of a character to the box where it
+// belongs (the type-through), the completion of counties and countries,
+// Space and Enter, and the rules of what a paste puts in.  What the window
+// shows of them (the status line, the possible duplicates, a country's
+// position) and the logging step are asked of the window (Window).
 
 #include <QObject>
 #include <QPointer>
@@ -63,6 +67,43 @@ public:
     // Makes the boxes with `make(name, typed limit)`, in tab order, and
     // chains them so.  `window` is the log window holding them.
     EntryRow(QWidget& window, const std::function<EntryBox*(const char*, int)>& make);
+
+    // What the row asks of the log window as it handles its keys.
+    class Window {
+    public:
+        virtual bool inState() const = 0;
+        // Enter in a box of the contact: the logging step.
+        virtual void logContact() = 0;
+        // A key arrives in the call box: the possible duplicates' size, and
+        // with `shortCall` (less than two characters) the country's
+        // continent, bearing and distance emptied.
+        virtual void callKeyArrives(bool shortCall) = 0;
+        // The status line for a key `key` typed on the call `call`.
+        virtual void callKeyStatus(const QString& call, int key) = 0;
+        // A character `key` goes into the call box: the possible
+        // duplicates; in state the end of the duplicate lock.
+        virtual void callCharacterTyped(int key) = 0;
+        // The state or country box completed the country of the country
+        // table's `row`.
+        virtual void countryCompleted(int row) = 0;
+        // A paste of which a box took nothing.
+        virtual void pasteRefused() = 0;
+
+    protected:
+        ~Window() = default;
+    };
+    // Installs the key handling of the contact's boxes and what a paste
+    // puts into every box; `window` answers the row's questions.
+    void wireKeys(Window& window);
+    // Enter: the key is dropped and the contact logged.  True when the key
+    // was Enter.
+    bool logOnEnter(int& key);
+    // The last focus change of a box of the contact was the operator's
+    // (not the window's activation or a menu's).
+    bool movedByOperator() const;
+    // The box that got the focus last was reached backwards (Shift+Tab),
+    // so a box that passes the focus on passes it back.
+    bool focusCameBackwards() const { return focusReason_ == Qt::BacktabFocusReason; }
 
     EntryBox* box(Box b) const { return boxes_[b]; }
     // The five boxes of a contact, in tab order.
@@ -125,6 +166,17 @@ public:
     bool holdingKeys() const { return !held_.empty(); }
 
 private:
+    // The key handlers of the contact's boxes: each gets the character
+    // code by reference; 0 drops it, any other code goes into the box.
+    // They are also run directly by the hand-overs.
+    void callKey(int& k);
+    void reportReceivedKey(int& k);
+    void stateKey(int& k);
+    void countyKey(int& k);
+    void reportSentKey(int& k);
+    // Enter on an emptied row (a second Enter after a contact): dropped.
+    bool keyOfEmptyRow(int& k);
+
     void leaveMenuBar(QMenuBar& bar);
     // True when `key`, pressed at `control`, would go into the call box.
     bool forCallBox(QWidget* control, const QKeyEvent& key) const;
@@ -133,6 +185,9 @@ private:
     void waitForLockEnd();
 
     QWidget& window_;
+    Window* keys_ = nullptr;
+    // Why a box of the contact last got or lost the focus.
+    Qt::FocusReason focusReason_ = Qt::OtherFocusReason;
     std::array<EntryBox*, BoxCount> boxes_{};
     // The box of the row that had the focus last.
     QPointer<QWidget> left_;

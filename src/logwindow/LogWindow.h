@@ -424,20 +424,9 @@ protected:
     // Sends `key`, which the window's key handlers have seen already, on
     // to `control` as typed there; they do not see it again.
     void handKeyOn(QWidget& control, const QKeyEvent& key);
-    // Enter in an entry field: the key is dropped and the contact logged.
-    // True when the key was Enter.
-    bool logOnEnter(int& keyAscii);
     // True when no field of the entry row holds text (the row emptied after
     // a contact): Enter there changes nothing.
     bool entryRowEmpty() const;
-    // Runs before the key handler of every field of the entry row; true when
-    // the key was dropped (keyAscii is then 0): Enter on an emptied row.
-    bool keyOfEmptyRow(int& keyAscii);
-    void txtCall_KeyPress(int& keyAscii);
-    void txtRSTR_KeyPress(int& keyAscii);
-    void txtCntry_KeyPress(int& keyAscii);
-    void txtSec_KeyPress(int& keyAscii);
-    void txtRSTS_KeyPress(int& keyAscii);
     void txtCall_Change();
     void txtCall_GotFocus();
     void txtCall_LostFocus();
@@ -449,7 +438,7 @@ protected:
     virtual void txtCntry_GotFocus() {}
     // True when the field that got the focus last was reached backwards
     // (Shift+Tab), so a field that passes the focus on passes it back.
-    bool focusCameBackwards() const { return entryFocusReason_ == Qt::BacktabFocusReason; }
+    bool focusCameBackwards() const;
     // The country of the typed call (the in-state window looks it up).
     virtual void LookupCallCountry() {}
     void ClearEntry();
@@ -532,6 +521,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // Answers the entry row's questions (LogWindow_entryrow.cpp).
+    class RowSide;
     // Reads the status line's messages (showRowMessage).
     StatusLineReader* rowMessages_ = nullptr;
 
@@ -594,8 +585,6 @@ private:
     // other change of its rows (a clear, the previous contacts of a call, a
     // sort, an edited cell) sets it back to false.
     bool listInOrder_ = false;
-    // Why an entry row field last got or lost the focus.
-    Qt::FocusReason entryFocusReason_ = Qt::OtherFocusReason;
     // The entry row's boxes and the route of keys typed elsewhere into it.
     EntryRow* entryRow_ = nullptr;
     // The window's key preview (installKeyPreview).

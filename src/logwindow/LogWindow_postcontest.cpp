@@ -68,7 +68,7 @@ void LogWindow::postContestKey(EntryBox* box, int& k, int first, int last)
             QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
         return;
     }
-    if (logOnEnter(k))
+    if (entryRow_->logOnEnter(k))
         return;
     if (k != vk::Back && (k < first || k > last))
         k = 0;
