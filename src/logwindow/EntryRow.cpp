@@ -159,6 +159,17 @@ bool EntryRow::route(QWidget* control, const QKeyEvent& key)
     return true;
 }
 
+bool EntryRow::takeKeysTypedAhead()
+{
+    if (takingKeysTypedAhead_)
+        return false;
+    takingKeysTypedAhead_ = true;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    takingKeysTypedAhead_ = false;
+    return true;
+}
+
 void EntryRow::watchMenus(QMenuBar& bar)
 {
     for (QAction* a : bar.actions()) {

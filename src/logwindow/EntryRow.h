@@ -145,6 +145,12 @@ public:
     // bar's keyboard mode at once: the focus goes back where it was before
     // the menu, or to the row.
     void watchMenus(QMenuBar& bar);
+    // A click is about to open a window over the log window (the edit
+    // dialog of a right click, the spotting window): the keys typed before
+    // it is shown, waiting in the queue, go where they were typed (to the
+    // row) first.  False when a click handled meanwhile is already opening
+    // one: the caller opens nothing.
+    bool takeKeysTypedAhead();
     // A key pressed (or announced as a shortcut) at a control of the
     // window, before the window's handlers: true when it goes no further.  Alt alone
     // while a contact is under way (a stray tap would let the contact's
@@ -200,6 +206,7 @@ private:
     bool putting_ = false;
     // A menu was just closed with Esc (see keptFromRow).
     bool menuClosedByEsc_ = false;
+    bool takingKeysTypedAhead_ = false;
 };
 
 } // namespace zq

@@ -18,7 +18,6 @@
 #include "platform/Prompt.h"
 
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QGuiApplication>
@@ -107,8 +106,7 @@ void LogWindow::ListView1_LostFocus()
 
 void LogWindow::ListView1_MouseUp(int button, int, float, float)
 {
-    static bool opening = false;
-    if (button != 2 || ListView1->rowCount() == 0 || opening)
+    if (button != 2 || ListView1->rowCount() == 0)
         return;
     const int row = ListView1->selectedRow();
     if (row < 0)
@@ -117,10 +115,8 @@ void LogWindow::ListView1_MouseUp(int button, int, float, float)
     // Keys the operator typed before the dialog is shown are the row's: they
     // go there first (the list has the focus, so they go on to the row), and
     // the dialog takes only keys typed once it is there.
-    opening = true;
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-    opening = false;
+    if (!entryRow_->takeKeysTypedAhead())
+        return;
     if (programEnded() || record > ContactLog::instance().ContactCount)
         return;
     editContact(record);

@@ -8,11 +8,13 @@
 
 #include "support/LogWindowTestSupport.h"
 
+#include "common/Form1.h"
 #include "common/ModalShow.h"
 #include "common/ProgramEnd.h"
 #include "entry/EntryState.h"
 #include "output/ContactEditDialog.h"
 #include "platform/Prompt.h"
+#include "spots/PacketSpotfrm.h"
 
 #include <QClipboard>
 #include <QLabel>
@@ -26,6 +28,26 @@ using namespace zq;
 using namespace zq::test;
 
 namespace {
+
+// Makes a window the active one as soon as it is shown.
+class ActivateWhenShown final : public QObject {
+public:
+    explicit ActivateWhenShown(QWidget& w) : w_(w) { w.installEventFilter(this); }
+    ~ActivateWhenShown() override { w_.removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show) {
+            QApplication::setActiveWindow(&w_);
+            w_.activateWindow();
+        }
+        return false;
+    }
+
+private:
+    QWidget& w_;
+};
 
 class FastOperatorTest : public EntryWindowTest {
 protected:
@@ -116,14 +138,29 @@ protected:
         QApplication::processEvents();
     }
 
-    // Keys typed ahead: put into the window's queue as the platform puts
-    // them, to be delivered when the program next looks.
+    // Keys typed ahead: queued behind what waits already, each delivered
+    // when the program next looks, as the platform delivers it then (to
+    // the window that is active by that time).
     static void queueKeys(QWidget& w, const QString& typed)
     {
-        for (const Key& k : keysOf(typed))
-            for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease})
-                QCoreApplication::postEvent(w.windowHandle(),
-                                            new QKeyEvent(t, k.key, k.mods, k.text));
+        for (const Key& k : keysOf(typed)) {
+            QMetaObject::invokeMethod(
+                qApp, [&w, k] { QTest::keyClick(keyTarget(w), k.key, k.mods); },
+                Qt::QueuedConnection);
+        }
+    }
+    // A click of `button` on `control`, queued likewise.
+    static void queueClick(QWidget& w, QWidget& control, QPoint at, Qt::MouseButton button)
+    {
+        const QPoint inWindow = control.mapTo(&w, at);
+        const QPoint global = w.mapToGlobal(inWindow);
+        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QCoreApplication::postEvent(
+                w.windowHandle(),
+                new QMouseEvent(t, QPointF(inWindow), QPointF(global), button,
+                                t == QEvent::MouseButtonPress ? button : Qt::NoButton,
+                                Qt::NoModifier));
+        }
     }
 
     // log.txt's lines past `before`, without their time (the test's clock
@@ -264,15 +301,7 @@ TEST_F(FastOperatorTest, KeysTypedBeforeTheEditDialogIsShownGoToTheRow)
             if (list->text(r, 0) == QStringLiteral("1"))
                 row = r;
         ASSERT_GE(row, 0);
-        const QPoint at = list->viewport()->mapTo(&w, list->rowRect(row).center());
-        const QPoint global = w.mapToGlobal(at);
-        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QCoreApplication::postEvent(
-                w.windowHandle(),
-                new QMouseEvent(t, QPointF(at), QPointF(global), Qt::RightButton,
-                                t == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton,
-                                Qt::NoModifier));
-        }
+        queueClick(w, *list->viewport(), list->rowRect(row).center(), Qt::RightButton);
         queueKeys(w, whole.mid(3));
         EXPECT_TRUE(QTest::qWaitFor([&] { return opened; }));
         QApplication::processEvents();
@@ -281,6 +310,36 @@ TEST_F(FastOperatorTest, KeysTypedBeforeTheEditDialogIsShownGoToTheRow)
         showActive(w);
         EXPECT_EQ(linesAfter(before), lines(QStringList{loggedContact(w, "K0AAC")}));
         EXPECT_EQ(ContactLog::instance()[1].LogCall, QStringLiteral("K1AA"));
+    }
+}
+
+// A click on the band map strip opens the spotting window while the rest of
+// the contact under way is still on its way: the keys typed before it is
+// shown go to the row, and the contact is logged whole.
+TEST_F(FastOperatorTest, KeysTypedBeforeTheSpottingWindowIsShownGoToTheRow)
+{
+    for (uint8_t out : {0, 1}) {
+        SCOPED_TRACE(windowName(out));
+        freshRun();
+        LogWindow& w = openWithLists(out);
+        PacketSpotfrm& spotting = DefaultInstance<PacketSpotfrm>();
+        spotting.OptBand->setChecked(true);
+        DefaultInstance<Form1>().PacketResize();
+        showActive(w);
+        w.txtCall->setFocus();
+        ASSERT_TRUE(w.lblDX->isVisible());
+        const QByteArray before = logFile();
+        const QString whole = typedContact(w, "K0AAC");
+        typeAt(w, whole.left(3), 40);
+
+        // As a desktop does, the window shown becomes the active one.
+        ActivateWhenShown activate(spotting);
+        queueClick(w, *w.lblDX, QPoint(10, 5), Qt::LeftButton);
+        queueKeys(w, whole.mid(3));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return spotting.isVisible(); }));
+        QApplication::processEvents();
+        EXPECT_EQ(linesAfter(before), lines(QStringList{loggedContact(w, "K0AAC")}));
+        spotting.hide();
     }
 }
 
