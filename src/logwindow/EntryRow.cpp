@@ -116,6 +116,11 @@ EntryBox* EntryRow::nextShownBox(const EntryBox* box) const
     return nullptr;
 }
 
+bool EntryRow::takeBeforeWindow(QWidget* control, const QKeyEvent& key, bool cwTyping)
+{
+    return keptFromRow(key) || (!cwTyping && hold(control, key));
+}
+
 bool EntryRow::keptFromRow(const QKeyEvent& key)
 {
     const bool altAlone = key.key() == Qt::Key_Alt

@@ -151,6 +151,20 @@ public:
     // row) first.  False when a click handled meanwhile is already opening
     // one: the caller opens nothing.
     bool takeKeysTypedAhead();
+
+    // --- The duplicate lock ------------------------------------------------
+    // `remaining` tells how long the lock still runs (0: none runs);
+    // `release` ends it.  Without this the row holds no key.
+    void setDuplicateLock(std::function<std::chrono::milliseconds()> remaining,
+                          std::function<void()> release);
+    // A key at `control` (pressed, or announced as a shortcut) before the
+    // window's handlers see it: true when the row takes it from them, kept
+    // from the menus and the row or held by the duplicate lock.  With
+    // `cwTyping` (keyboard CW takes the typed keys) the lock holds none.
+    bool takeBeforeWindow(QWidget* control, const QKeyEvent& key, bool cwTyping);
+    bool holdingKeys() const { return !held_.empty(); }
+
+private:
     // A key pressed (or announced as a shortcut) at a control of the
     // window, before the window's handlers: true when it goes no further.  Alt alone
     // while a contact is under way (a stray tap would let the contact's
@@ -158,20 +172,12 @@ public:
     // right after a menu closed with Esc (the one that leaves the menu bar
     // on every desktop, which must not clear the row).
     bool keptFromRow(const QKeyEvent& key);
-
-    // --- The duplicate lock ------------------------------------------------
-    // `remaining` tells how long the lock still runs (0: none runs);
-    // `release` ends it.  Without this the row holds no key.
-    void setDuplicateLock(std::function<std::chrono::milliseconds()> remaining,
-                          std::function<void()> release);
     // A key pressed at `control`, before the window's handlers see it: true
     // when the lock holds it (a key for the call box while the lock runs,
     // or any key while keys are held).  The held keys go in as typed when
     // the lock is over: at the next key, or by the row's own timer.
     bool hold(QWidget* control, const QKeyEvent& key);
-    bool holdingKeys() const { return !held_.empty(); }
 
-private:
     // The key handlers of the contact's boxes: each gets the character
     // code by reference; 0 drops it, any other code goes into the box.
     // They are also run directly by the hand-overs.

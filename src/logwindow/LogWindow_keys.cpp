@@ -95,7 +95,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
         if (e->type() == QEvent::ShortcutOverride) {
-            if (!window_->entryRow().keptFromRow(*static_cast<QKeyEvent*>(e)))
+            if (!watched->isWidgetType()
+                || !window_->entryRow().takeBeforeWindow(static_cast<QWidget*>(watched),
+                                                         *static_cast<QKeyEvent*>(e), typingCw()))
                 return false;
             e->accept();
             return true;
@@ -110,14 +112,11 @@ protected:
             return false;
         }
         auto* key = static_cast<QKeyEvent*>(e);
-        if (window_->entryRow().keptFromRow(*key)) {
-            e->accept();
-            return true;
-        }
-        // The duplicate lock holds the keys of the call box (keyboard CW
-        // takes them at once).
-        if (watched->isWidgetType() && !typingCw()
-            && window_->entryRow().hold(static_cast<QWidget*>(watched), *key)) {
+        // The row's keys kept from the menus, and those the duplicate lock
+        // holds (keyboard CW takes typed keys at once).
+        if (watched->isWidgetType()
+            && window_->entryRow().takeBeforeWindow(static_cast<QWidget*>(watched), *key,
+                                                    typingCw())) {
             e->accept();
             return true;
         }
