@@ -270,6 +270,26 @@ TEST_F(FastOperatorTest, ASpaceAfterTheReportSentKeepsTheFocusInTheRow)
     }
 }
 
+// In post-contest mode Space in the report sent moves on to the time and
+// the date; Space in the date, the last box, keeps the focus there.
+TEST_F(FastOperatorTest, ASpaceMovesOnlyToABoxOfTheRow)
+{
+    for (uint8_t out : {0, 1}) {
+        SCOPED_TRACE(windowName(out));
+        freshRun();
+        LogWindow& w = openWithLists(out);
+        w.mnuPostContest->trigger();
+        ASSERT_TRUE(w.txtPostConDate->isVisible());
+        w.txtRSTS->setFocus();
+        typeAt(w, QStringLiteral(" "), 40);
+        EXPECT_EQ(QApplication::focusWidget(), w.txtPostConTime);
+        typeAt(w, QStringLiteral(" "), 40);
+        EXPECT_EQ(QApplication::focusWidget(), w.txtPostConDate);
+        typeAt(w, QStringLiteral("  "), 40);
+        EXPECT_EQ(QApplication::focusWidget(), w.txtPostConDate);
+    }
+}
+
 // A right click on a logged contact while the rest of the contact under way
 // is still on its way: the keys typed before the edit dialog is shown go to
 // the row, the dialog opens with the contact as logged, and Esc leaves it.
@@ -393,6 +413,22 @@ TEST_F(FastOperatorTest, NoMenuTakesTheLettersOfAContact)
                 EXPECT_EQ(bool(st.ListPreviousFlag), listPrevious);
             }
         }
+    }
+}
+
+// With no contact under way Alt alone still gives the menu bar the
+// keyboard, for an operator who reaches the menus by keyboard.
+TEST_F(FastOperatorTest, AltAloneReachesTheMenuBarWithTheRowEmpty)
+{
+    for (uint8_t out : {0, 1}) {
+        SCOPED_TRACE(windowName(out));
+        freshRun();
+        LogWindow& w = openWithLists(out);
+        typeAt(w, QStringLiteral("{alt}"), 40);
+        EXPECT_NE(w.menuBar()->activeAction(), nullptr);
+        typeAt(w, QStringLiteral("{esc}"), 40);
+        showActive(w);
+        EXPECT_EQ(w.menuBar()->activeAction(), nullptr);
     }
 }
 
