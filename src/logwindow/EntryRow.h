@@ -162,15 +162,14 @@ public:
     // from the menus and the row or held by the duplicate lock.  With
     // `cwTyping` (keyboard CW takes the typed keys) the lock holds none.
     bool takeBeforeWindow(QWidget* control, const QKeyEvent& key, bool cwTyping);
-    bool holdingKeys() const { return !held_.empty(); }
 
 private:
     // A key pressed (or announced as a shortcut) at a control of the
-    // window, before the window's handlers: true when it goes no further.  Alt alone
-    // while a contact is under way (a stray tap would let the contact's
-    // letters run the menu bar; Alt+letter still opens a menu), and the Esc
-    // right after a menu closed with Esc (the one that leaves the menu bar
-    // on every desktop, which must not clear the row).
+    // window, before the window's handlers: true when it goes no further.
+    // Alt alone while a contact is under way (a stray tap would let the
+    // contact's letters run the menu bar; Alt+letter still opens a menu),
+    // and the Esc right after a menu closed with Esc (the one that leaves
+    // the menu bar on every desktop, which must not clear the row).
     bool keptFromRow(const QKeyEvent& key);
     // A key pressed at `control`, before the window's handlers see it: true
     // when the lock holds it (a key for the call box while the lock runs,
