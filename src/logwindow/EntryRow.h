@@ -88,12 +88,22 @@ public:
         virtual void countryCompleted(int row) = 0;
         // A paste of which a box took nothing.
         virtual void pasteRefused() = 0;
+        // The call box got the focus from the operator: the contact list's
+        // buttons hidden, the voice prompt, the list brought up to date.
+        virtual void callFocused() = 0;
+        // The call box, holding a call, was left: the duplicate checks
+        // (which may clear the row).
+        virtual void callLeft() = 0;
+        // A box other than the call got the focus from the operator: its
+        // voice prompt.  For the county, `countyWanted` says whether the
+        // county is wanted (in state only for a home-state station).
+        virtual void boxFocused(Box box, bool countyWanted) = 0;
 
     protected:
         ~Window() = default;
     };
-    // Installs the key handling of the contact's boxes and what a paste
-    // puts into every box; `window` answers the row's questions.
+    // Installs the key and focus handling of the contact's boxes and what a
+    // paste puts into every box; `window` answers the row's questions.
     void wireKeys(Window& window);
     // Enter: the key is dropped and the contact logged.  True when the key
     // was Enter.
@@ -187,6 +197,12 @@ private:
     void reportSentKey(int& k);
     // Enter on an emptied row (a second Enter after a contact): dropped.
     bool keyOfEmptyRow(int& k);
+    // The focus handlers of the contact's boxes (run only for the
+    // operator's moves).
+    void callGotFocus();
+    void callLostFocus();
+    void countyGotFocus();
+    void stateGotFocus();
 
     void leaveMenuBar(QMenuBar& bar);
     // True when `key`, pressed at `control`, would go into the call box.

@@ -7,9 +7,11 @@
 #include "common/EntryBox.h"
 #include "common/KeyCodes.h"
 #include "entry/CallChecks.h"
+#include "entry/TextCompare.h"
 #include "entry/TypeAhead.h"
 #include "logstore/CountyTable.h"
 #include "logstore/PositionTables.h"
+#include "logstore/StationSettings.h"
 
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -133,6 +135,94 @@ void EntryRow::wireKeys(Window& window)
     // A paste of which a field takes nothing says so.
     for (EntryBox* box : boxes_)
         connect(box, &EntryBox::pasteRefused, this, [this] { keys_->pasteRefused(); });
+
+    // Focus changes that only follow the window's activation or a menu are
+    // not the operator moving between fields: no field handling runs for
+    // them.
+    auto byOperator = [this](auto handler) {
+        return [this, handler] {
+            if (movedByOperator())
+                handler();
+        };
+    };
+    connect(txtCall, &EntryBox::focusGained, this, byOperator([this] { callGotFocus(); }));
+    connect(txtCall, &EntryBox::focusLost, this, byOperator([this] { callLostFocus(); }));
+    connect(txtRSTR, &EntryBox::focusGained, this,
+            byOperator([this] { keys_->boxFocused(ReportReceived, false); }));
+    connect(txtRSTS, &EntryBox::focusGained, this,
+            byOperator([this] { keys_->boxFocused(ReportSent, false); }));
+    connect(txtSec, &EntryBox::focusGained, this, byOperator([this] { countyGotFocus(); }));
+    connect(txtCntry, &EntryBox::focusGained, this, byOperator([this] { stateGotFocus(); }));
+}
+
+// ---------------------------------------------------------------------------
+// Focus
+
+void EntryRow::callGotFocus()
+{
+    EntryBox* txtCall = boxes_[Call];
+    if (txtCall->text().isEmpty()) {
+        boxes_[ReportSent]->clear();
+        boxes_[ReportReceived]->clear();
+    }
+    keys_->callFocused();
+}
+
+void EntryRow::callLostFocus()
+{
+    EntryBox* txtCall = boxes_[Call];
+    if (txtCall->text().isEmpty())
+        return;
+    keys_->callLeft();
+    // A duplicate found on the way has cleared the row: no defaults then.
+    if (txtCall->text().isEmpty())
+        return;
+    const QString report = defaultReport(StationSettings::instance().CurrentMode);
+    for (EntryBox* box : {boxes_[ReportReceived], boxes_[ReportSent]}) {
+        if (box->text().isEmpty()) {
+            box->setText(report);
+            box->offerText();
+        }
+    }
+    EntryBox* txtCntry = boxes_[StateOrCountry];
+    if (keys_->inState() && txtCntry->text().isEmpty()) {
+        const QString province = canadianProvince(txtCall->text());
+        if (!province.isEmpty()) {
+            txtCntry->setText(province);
+            txtCntry->offerText();
+        }
+    }
+}
+
+void EntryRow::countyGotFocus()
+{
+    bool wanted = true;
+    if (keys_->inState()) {
+        // Only a home-state station has a county: the focus passes on in
+        // the direction it came, forward to the report sent or back to the
+        // state.
+        EntryBox* txtCntry = boxes_[StateOrCountry];
+        wanted = sameText(txtCntry->text(), StationSettings::instance().HomeStateCode);
+        if (!wanted) {
+            if (focusCameBackwards())
+                txtCntry->setFocus(Qt::BacktabFocusReason);
+            else
+                boxes_[ReportSent]->setFocus();
+        }
+    }
+    keys_->boxFocused(County, wanted);
+}
+
+void EntryRow::stateGotFocus()
+{
+    if (!keys_->inState())
+        return;
+    keys_->boxFocused(StateOrCountry, false);
+    EntryBox* txtCntry = boxes_[StateOrCountry];
+    if (callHasDistrictFive(boxes_[Call]->text()) && txtCntry->text().isEmpty()) {
+        txtCntry->setText(StationSettings::instance().HomeStateCode);
+        txtCntry->offerText();
+    }
 }
 
 bool EntryRow::movedByOperator() const

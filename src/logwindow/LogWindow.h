@@ -428,17 +428,8 @@ protected:
     // a contact): Enter there changes nothing.
     bool entryRowEmpty() const;
     void txtCall_Change();
-    void txtCall_GotFocus();
-    void txtCall_LostFocus();
-    void txtRSTR_GotFocus();
-    void txtRSTS_GotFocus();
-    virtual void txtSec_GotFocus();
     void txtRSTS_Change();
     virtual void txtCntry_Change();
-    virtual void txtCntry_GotFocus() {}
-    // True when the field that got the focus last was reached backwards
-    // (Shift+Tab), so a field that passes the focus on passes it back.
-    bool focusCameBackwards() const;
     // The country of the typed call (the in-state window looks it up).
     virtual void LookupCallCountry() {}
     void ClearEntry();

@@ -92,6 +92,31 @@ public:
         prompt().beep();
         w_.showRowMessage(QStringLiteral("Nothing pasted!"));
     }
+    void callFocused() override
+    {
+        w_.cmdEdit->hide();
+        w_.cmdDelete->hide();
+        voicePrompt("Call", 1);
+        const int rows = w_.ListView1->rowCount();
+        if (w_.txtCall->text().isEmpty() && rows < ContactLog::instance().ContactCount && rows < 18)
+            w_.RefreshContactList();
+    }
+    void callLeft() override { w_.DupCheck2(); }
+    void boxFocused(EntryRow::Box box, bool countyWanted) override
+    {
+        switch (box) {
+        case EntryRow::ReportReceived: voicePrompt("SerNum", 2); break;
+        case EntryRow::ReportSent: voicePrompt("RstSnt", 2); break;
+        case EntryRow::StateOrCountry: voicePrompt("SPC", 2); break;
+        case EntryRow::County:
+            // The "County" caption says whether a county is wanted.
+            if (inState())
+                w_.lblStation(4)->setEnabled(countyWanted);
+            voicePrompt("County", 2);
+            break;
+        default: break;
+        }
+    }
 
 private:
     LogWindow& w_;
@@ -106,19 +131,6 @@ void LogWindow::wireOperatorKeys()
 {
     entryRow_->wireKeys(*new RowSide(*this));
 
-    auto byOperator = [row = entryRow_](auto handler) {
-        return [row, handler] {
-            if (row->movedByOperator())
-                handler();
-        };
-    };
-    connect(txtCall, &EntryBox::focusGained, this, byOperator([this] { txtCall_GotFocus(); }));
-    connect(txtCall, &EntryBox::focusLost, this, byOperator([this] { txtCall_LostFocus(); }));
-    connect(txtRSTR, &EntryBox::focusGained, this, byOperator([this] { txtRSTR_GotFocus(); }));
-    connect(txtRSTS, &EntryBox::focusGained, this, byOperator([this] { txtRSTS_GotFocus(); }));
-    connect(txtSec, &EntryBox::focusGained, this, byOperator([this] { txtSec_GotFocus(); }));
-    connect(txtCntry, &EntryBox::focusGained, this, byOperator([this] { txtCntry_GotFocus(); }));
-
     connect(txtCall, &QLineEdit::textChanged, this, [this] { txtCall_Change(); });
     connect(txtRSTS, &QLineEdit::textChanged, this, [this] { txtRSTS_Change(); });
     connect(txtCntry, &QLineEdit::textChanged, this, [this] { txtCntry_Change(); });
@@ -129,11 +141,6 @@ void LogWindow::wireOperatorKeys()
 
 // ---------------------------------------------------------------------------
 // The row's state
-
-bool LogWindow::focusCameBackwards() const
-{
-    return entryRow_->focusCameBackwards();
-}
 
 bool LogWindow::entryRowEmpty() const
 {
@@ -158,84 +165,6 @@ void LogWindow::txtCall_Change()
 void LogWindow::txtRSTS_Change()
 {
     KeyingState::instance().CwMacroRst = txtRSTS->text();
-}
-
-void LogWindow::txtCall_GotFocus()
-{
-    cmdEdit->hide();
-    cmdDelete->hide();
-    if (txtCall->text().isEmpty()) {
-        txtRSTS->clear();
-        txtRSTR->clear();
-    }
-    voicePrompt("Call", 1);
-    const int rows = ListView1->rowCount();
-    if (txtCall->text().isEmpty() && rows < ContactLog::instance().ContactCount && rows < 18)
-        RefreshContactList();
-}
-
-void LogWindow::txtCall_LostFocus()
-{
-    if (txtCall->text().isEmpty())
-        return;
-    DupCheck2();
-    // A duplicate found on the way has cleared the row: no defaults then.
-    if (txtCall->text().isEmpty())
-        return;
-    const QString report = defaultReport(StationSettings::instance().CurrentMode);
-    for (EntryBox* box : {txtRSTR, txtRSTS}) {
-        if (box->text().isEmpty()) {
-            box->setText(report);
-            selectWhole(box);
-        }
-    }
-    if (variant() == Variant::InState && txtCntry->text().isEmpty()) {
-        const QString province = canadianProvince(txtCall->text());
-        if (!province.isEmpty()) {
-            txtCntry->setText(province);
-            selectWhole(txtCntry);
-        }
-    }
-}
-
-void LogWindow::txtRSTR_GotFocus()
-{
-    voicePrompt("SerNum", 2);
-}
-
-void LogWindow::txtRSTS_GotFocus()
-{
-    voicePrompt("RstSnt", 2);
-}
-
-void LogWindow::txtSec_GotFocus()
-{
-    voicePrompt("County", 2);
-}
-
-void Infrm::txtSec_GotFocus()
-{
-    // Only a home-state station has a county: the focus passes on in the
-    // direction it came, forward to the report sent or back to the state.
-    if (!sameText(txtCntry->text(), StationSettings::instance().HomeStateCode)) {
-        if (focusCameBackwards())
-            txtCntry->setFocus(Qt::BacktabFocusReason);
-        else
-            txtRSTS->setFocus();
-        lblStation(4)->setEnabled(false);
-    } else {
-        lblStation(4)->setEnabled(true);
-    }
-    LogWindow::txtSec_GotFocus();
-}
-
-void Infrm::txtCntry_GotFocus()
-{
-    voicePrompt("SPC", 2);
-    if (callHasDistrictFive(txtCall->text()) && txtCntry->text().isEmpty()) {
-        txtCntry->setText(StationSettings::instance().HomeStateCode);
-        selectWhole(txtCntry);
-    }
 }
 
 // ---------------------------------------------------------------------------
