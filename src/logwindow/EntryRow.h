@@ -22,12 +22,13 @@
 // Esc right after a menu closed with Esc.  A Space in the last shown box of
 // the row moves nowhere (nextShownBox), so no button takes the Enter after.
 //
-// The row's keys (EntryRowKeys.cpp): what each typed key does in each box
-// of the contact, the hand-overs of a character to the box where it
-// belongs (the type-through), the completion of counties and countries,
-// Space and Enter, and the rules of what a paste puts in.  What the window
-// shows of them (the status line, the possible duplicates, a country's
-// position) and the logging step are asked of the window (Window).
+// The row's keys and focus (EntryRowKeys.cpp): what each typed key does in
+// each box of the contact, the hand-overs of a character to the box where
+// it belongs (the type-through), the completion of counties and countries,
+// Space and Enter, the rules of what a paste puts in, and the boxes' focus
+// handling.  What the window shows of them (the status line, the possible
+// duplicates, a country's position, the voice prompts), the duplicate
+// checks and the logging step are asked of the window (Window).
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,8 @@
-// The entry row's keys: what each typed key does in the call, report,
-// exchange and county boxes (moves, hand-overs to the box where a character
-// belongs, completion of names), and what a paste puts into each box.
+// The entry row's keys and focus: what each typed key does in the call,
+// report, exchange and county boxes (moves, hand-overs to the box where a
+// character belongs, completion of names), what a paste puts into each box,
+// and what the row does as the operator moves between its boxes (defaults
+// when the call is left, the county passed over, the home state offered).
 
 #include "logwindow/EntryRow.h"
 
