@@ -171,6 +171,12 @@ void EntryBox::selectOffered()
         setSelection(0, static_cast<int>(text().size()));
 }
 
+void EntryBox::endOffer()
+{
+    selectOffered();
+    offered_ = false;
+}
+
 bool EntryBox::refuses(QChar c) const
 {
     const char16_t u = c.unicode();

@@ -111,6 +111,9 @@ public:
     // operator's first key or click in the box, or when the text changes.
     void offerText();
     bool textOffered() const { return offered_; }
+    // The operator's key comes into the box from another box (a hand-over):
+    // offered text is taken as selected, and the offer ends.
+    void endOffer();
 
     void setTypedLimit(int chars) { typedLimit_ = chars; }
     int typedLimit() const { return typedLimit_; }

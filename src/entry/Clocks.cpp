@@ -79,12 +79,6 @@ std::chrono::milliseconds dupeLockRemaining(std::chrono::steady_clock::time_poin
     return std::clamp(left, std::chrono::milliseconds(0), DupeLockLength);
 }
 
-void holdFor(std::chrono::milliseconds d)
-{
-    if (d.count() > 0)
-        std::this_thread::sleep_for(d);
-}
-
 bool holdWhile(const std::function<bool()>& busy, std::chrono::milliseconds limit)
 {
     const auto end = std::chrono::steady_clock::now() + limit;

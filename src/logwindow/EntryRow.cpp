@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -106,6 +107,38 @@ EntryBox* EntryRow::returnBox() const
     return boxes_[Call];
 }
 
+EntryBox* EntryRow::nextShownBox(const EntryBox* box) const
+{
+    const auto at = std::find(boxes_.begin(), boxes_.end(), box);
+    for (auto it = at == boxes_.end() ? at : at + 1; it != boxes_.end(); ++it)
+        if ((*it)->isVisible() && (*it)->isEnabled())
+            return *it;
+    return nullptr;
+}
+
+bool EntryRow::takeBeforeWindow(QWidget* control, const QKeyEvent& key, bool cwTyping)
+{
+    return keptFromRow(key) || (!cwTyping && hold(control, key));
+}
+
+bool EntryRow::keptFromRow(const QKeyEvent& key)
+{
+    const bool altAlone = key.key() == Qt::Key_Alt
+        && (key.modifiers() & ~(Qt::AltModifier | Qt::KeypadModifier)) == Qt::NoModifier;
+    // The menu bar takes Alt alone as it is announced, before it is pressed.
+    if (key.type() == QEvent::ShortcutOverride)
+        return altAlone && !empty();
+    if (key.type() != QEvent::KeyPress)
+        return false;
+    const bool esc = key.key() == Qt::Key_Escape && key.modifiers() == Qt::NoModifier;
+    if (menuClosedByEsc_) {
+        menuClosedByEsc_ = false;
+        if (esc)
+            return true;
+    }
+    return altAlone && !empty();
+}
+
 bool EntryRow::route(QWidget* control, const QKeyEvent& key)
 {
     if (control == &window_) {
@@ -128,6 +161,17 @@ bool EntryRow::route(QWidget* control, const QKeyEvent& key)
         target = box;
     if (handOn_)
         handOn_(*target, key);
+    return true;
+}
+
+bool EntryRow::takeKeysTypedAhead()
+{
+    if (takingKeysTypedAhead_)
+        return false;
+    takingKeysTypedAhead_ = true;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    takingKeysTypedAhead_ = false;
     return true;
 }
 
@@ -161,8 +205,98 @@ void EntryRow::leaveMenuBar(QMenuBar& bar)
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     if (handOn_)
         handOn_(bar, esc);
+    menuClosedByEsc_ = true;
     if (bar.hasFocus() || !QApplication::focusWidget())
         returnBox()->setFocus(Qt::MenuBarFocusReason);
+}
+
+void EntryRow::setDuplicateLock(std::function<std::chrono::milliseconds()> remaining,
+                                std::function<void()> release)
+{
+    lockRemaining_ = std::move(remaining);
+    releaseLock_ = std::move(release);
+    if (!lockTimer_) {
+        lockTimer_ = new QTimer(this);
+        lockTimer_->setSingleShot(true);
+        connect(lockTimer_, &QTimer::timeout, this, [this] { putHeldKeys(); });
+    }
+}
+
+bool EntryRow::forCallBox(QWidget* control, const QKeyEvent& key) const
+{
+    if (withCommandModifier(key) || key.key() == Qt::Key_Escape || key.text().isEmpty())
+        return false;
+    const QChar c = key.text().at(0);
+    if (c == u'\'' || c == u'"')
+        return false; // the window drops them
+    if (control == &window_) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && focus->window() == &window_)
+            control = focus;
+    }
+    if (control == boxes_[Call])
+        return true;
+    // A character typed off the row goes into the call box while the row
+    // is empty.
+    return control && control != &window_ && !holds(control) && !takesText(*control)
+        && isCharacter(key) && returnBox() == boxes_[Call];
+}
+
+bool EntryRow::hold(QWidget* control, const QKeyEvent& key)
+{
+    if (!lockRemaining_ || key.type() != QEvent::KeyPress)
+        return false;
+    if (!held_.empty() && !putting_) {
+        // Keys typed on after the lock's end go in after the held ones.
+        putHeldKeys();
+    }
+    if (held_.empty() && !(lockRemaining_().count() > 0 && forCallBox(control, key)))
+        return false;
+    held_.push_back(std::make_unique<QKeyEvent>(
+        key.type(), key.key(), key.modifiers(), key.nativeScanCode(), key.nativeVirtualKey(),
+        key.nativeModifiers(), key.text(), key.isAutoRepeat(), key.count(), key.device()));
+    waitForLockEnd();
+    return true;
+}
+
+void EntryRow::waitForLockEnd()
+{
+    // The lock is measured on the program's clock; the timer only looks
+    // again, at most a tenth of a second later.
+    const auto left = std::clamp(lockRemaining_(), std::chrono::milliseconds(1),
+                                 std::chrono::milliseconds(100));
+    if (!lockTimer_->isActive())
+        lockTimer_->start(left);
+}
+
+void EntryRow::putHeldKeys()
+{
+    if (held_.empty() || putting_)
+        return;
+    if (lockRemaining_().count() > 0) {
+        waitForLockEnd();
+        return;
+    }
+    lockTimer_->stop();
+    putting_ = true;
+    if (releaseLock_)
+        releaseLock_();
+    std::deque<std::unique_ptr<QKeyEvent>> keys = std::move(held_);
+    held_.clear();
+    for (auto& key : keys) {
+        if (!held_.empty()) {
+            // A key put in found the next duplicate: the lock holds the rest.
+            held_.push_back(std::move(key));
+            continue;
+        }
+        QWidget* target = QApplication::focusWidget();
+        if (!target || target->window() != &window_)
+            target = &window_;
+        QCoreApplication::sendEvent(target, key.get());
+    }
+    putting_ = false;
+    if (!held_.empty())
+        waitForLockEnd();
 }
 
 } // namespace zq

@@ -13,18 +13,36 @@
 // A menu closed with Esc and no choice gives the keyboard back at once, so
 // the menu bar never keeps it.
 //
-// What each box takes, and the key handling inside the row, are the boxes'
-// and the window's; this class only knows which boxes they are.
+// The duplicate lock: after a duplicate the in-state window takes no key
+// for the call box until the lock's 3 seconds are over.  The row holds the
+// first such key and every key typed after it, in order, and puts them in
+// as typed when the lock ends; the window runs on meanwhile.
+//
+// Keys kept from the menus: Alt alone while a contact is under way, and the
+// Esc right after a menu closed with Esc.  A Space in the last shown box of
+// the row moves nowhere (nextShownBox), so no button takes the Enter after.
+//
+// The row's keys and focus (EntryRowKeys.cpp): what each typed key does in
+// each box of the contact, the hand-overs of a character to the box where
+// it belongs (the type-through), the completion of counties and countries,
+// Space and Enter, the rules of what a paste puts in, and the boxes' focus
+// handling.  What the window shows of them (the status line, the possible
+// duplicates, a country's position, the voice prompts), the duplicate
+// checks and the logging step are asked of the window (Window).
 
 #include <QObject>
 #include <QPointer>
 
 #include <array>
+#include <chrono>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <span>
 
 class QKeyEvent;
 class QMenuBar;
+class QTimer;
 class QWidget;
 
 namespace zq {
@@ -51,6 +69,53 @@ public:
     // chains them so.  `window` is the log window holding them.
     EntryRow(QWidget& window, const std::function<EntryBox*(const char*, int)>& make);
 
+    // What the row asks of the log window as it handles its keys.
+    class Window {
+    public:
+        virtual bool inState() const = 0;
+        // Enter in a box of the contact: the logging step.
+        virtual void logContact() = 0;
+        // A key arrives in the call box: the possible duplicates' size, and
+        // with `shortCall` (less than two characters) the country's
+        // continent, bearing and distance emptied.
+        virtual void callKeyArrives(bool shortCall) = 0;
+        // The status line for a key `key` typed on the call `call`.
+        virtual void callKeyStatus(const QString& call, int key) = 0;
+        // A character `key` goes into the call box: the possible
+        // duplicates; in state the end of the duplicate lock.
+        virtual void callCharacterTyped(int key) = 0;
+        // The state or country box completed the country of the country
+        // table's `row`.
+        virtual void countryCompleted(int row) = 0;
+        // A paste of which a box took nothing.
+        virtual void pasteRefused() = 0;
+        // The call box got the focus from the operator: the contact list's
+        // buttons hidden, the voice prompt, the list brought up to date.
+        virtual void callFocused() = 0;
+        // The call box, holding a call, was left: the duplicate checks
+        // (which may clear the row).
+        virtual void callLeft() = 0;
+        // A box other than the call got the focus from the operator: its
+        // voice prompt.  For the county, `countyWanted` says whether the
+        // county is wanted (in state only for a home-state station).
+        virtual void boxFocused(Box box, bool countyWanted) = 0;
+
+    protected:
+        ~Window() = default;
+    };
+    // Installs the key and focus handling of the contact's boxes and what a
+    // paste puts into every box; `window` answers the row's questions.
+    void wireKeys(Window& window);
+    // Enter: the key is dropped and the contact logged.  True when the key
+    // was Enter.
+    bool logOnEnter(int& key);
+    // The last focus change of a box of the contact was the operator's
+    // (not the window's activation or a menu's).
+    bool movedByOperator() const;
+    // The box that got the focus last was reached backwards (Shift+Tab),
+    // so a box that passes the focus on passes it back.
+    bool focusCameBackwards() const { return focusReason_ == Qt::BacktabFocusReason; }
+
     EntryBox* box(Box b) const { return boxes_[b]; }
     // The five boxes of a contact, in tab order.
     std::span<EntryBox* const> contactBoxes() const
@@ -72,6 +137,9 @@ public:
     // while a contact is under way, the call box while the row is empty
     // (or the box left is not shown).
     EntryBox* returnBox() const;
+    // The box after `box` in tab order that is shown and enabled; null when
+    // `box` is the last of the row (a Space there moves nowhere).
+    EntryBox* nextShownBox(const EntryBox* box) const;
 
     // --- The key route ---------------------------------------------------
     // Sends a key, which the window's handlers have seen, on to a control
@@ -88,15 +156,79 @@ public:
     // bar's keyboard mode at once: the focus goes back where it was before
     // the menu, or to the row.
     void watchMenus(QMenuBar& bar);
+    // A click is about to open a window over the log window (the edit
+    // dialog of a right click, the spotting window): the keys typed before
+    // it is shown, waiting in the queue, go where they were typed (to the
+    // row) first.  False when a click handled meanwhile is already opening
+    // one: the caller opens nothing.
+    bool takeKeysTypedAhead();
+
+    // --- The duplicate lock ------------------------------------------------
+    // `remaining` tells how long the lock still runs (0: none runs);
+    // `release` ends it.  Without this the row holds no key.
+    void setDuplicateLock(std::function<std::chrono::milliseconds()> remaining,
+                          std::function<void()> release);
+    // A key at `control` (pressed, or announced as a shortcut) before the
+    // window's handlers see it: true when the row takes it from them, kept
+    // from the menus and the row or held by the duplicate lock.  With
+    // `cwTyping` (keyboard CW takes the typed keys) the lock holds none.
+    bool takeBeforeWindow(QWidget* control, const QKeyEvent& key, bool cwTyping);
 
 private:
+    // A key pressed (or announced as a shortcut) at a control of the
+    // window, before the window's handlers: true when it goes no further.
+    // Alt alone while a contact is under way (a stray tap would let the
+    // contact's letters run the menu bar; Alt+letter still opens a menu),
+    // and the Esc right after a menu closed with Esc (the one that leaves
+    // the menu bar on every desktop, which must not clear the row).
+    bool keptFromRow(const QKeyEvent& key);
+    // A key pressed at `control`, before the window's handlers see it: true
+    // when the lock holds it (a key for the call box while the lock runs,
+    // or any key while keys are held).  The held keys go in as typed when
+    // the lock is over: at the next key, or by the row's own timer.
+    bool hold(QWidget* control, const QKeyEvent& key);
+
+    // The key handlers of the contact's boxes: each gets the character
+    // code by reference; 0 drops it, any other code goes into the box.
+    // They are also run directly by the hand-overs.
+    void callKey(int& k);
+    void reportReceivedKey(int& k);
+    void stateKey(int& k);
+    void countyKey(int& k);
+    void reportSentKey(int& k);
+    // Enter on an emptied row (a second Enter after a contact): dropped.
+    bool keyOfEmptyRow(int& k);
+    // The focus handlers of the contact's boxes (run only for the
+    // operator's moves).
+    void callGotFocus();
+    void callLostFocus();
+    void countyGotFocus();
+    void stateGotFocus();
+
     void leaveMenuBar(QMenuBar& bar);
+    // True when `key`, pressed at `control`, would go into the call box.
+    bool forCallBox(QWidget* control, const QKeyEvent& key) const;
+    // Ends the lock once it is over and puts the held keys in, in order.
+    void putHeldKeys();
+    void waitForLockEnd();
 
     QWidget& window_;
+    Window* keys_ = nullptr;
+    // Why a box of the contact last got or lost the focus.
+    Qt::FocusReason focusReason_ = Qt::OtherFocusReason;
     std::array<EntryBox*, BoxCount> boxes_{};
     // The box of the row that had the focus last.
     QPointer<QWidget> left_;
     std::function<void(QWidget&, const QKeyEvent&)> handOn_;
+
+    std::function<std::chrono::milliseconds()> lockRemaining_;
+    std::function<void()> releaseLock_;
+    std::deque<std::unique_ptr<QKeyEvent>> held_;
+    QTimer* lockTimer_ = nullptr;
+    bool putting_ = false;
+    // A menu was just closed with Esc (see keptFromRow).
+    bool menuClosedByEsc_ = false;
+    bool takingKeysTypedAhead_ = false;
 };
 
 } // namespace zq

@@ -3,6 +3,10 @@
 #include "common/EntryBox.h"
 #include "common/ModalShow.h"
 #include "common/WindowRegistry.h"
+#include "entry/Clocks.h"
+#include "entry/EntryState.h"
+#include "logwindow/EntryRow.h"
+#include "platform/Clock.h"
 #include "entry/ContestTotals.h"
 #include "logstore/PrefFile.h"
 #include "logstore/StationSettings.h"
@@ -80,6 +84,14 @@ Infrm::Infrm() : LogWindow(Variant::InState)
     connect(mnuChangeCounty, &QAction::triggered, this, [this] { mnuChangeCounty_Click(); });
 
     wireOperatorKeys();
+    entryRow().setDuplicateLock(
+        [] {
+            const EntryState& es = EntryState::instance();
+            return es.DuplicateFlag == 1
+                ? dupeLockRemaining(es.DuplicateSteadyTime, clock().steadyNow())
+                : std::chrono::milliseconds(0);
+        },
+        [this] { ReleaseDupeLock(); });
 }
 
 void Infrm::buildStateGrid()

@@ -75,8 +75,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     // The country check of the typed state, province or country.
     void txtCntry_Change() override;
-    void txtCntry_GotFocus() override;
-    void txtSec_GotFocus() override;
     void LookupCallCountry() override;
 
     void mnuChangeCounty_Click();

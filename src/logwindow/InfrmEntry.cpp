@@ -85,11 +85,12 @@ void Infrm::CheckSection()
     txtCntry->setFocus();
 }
 
+// The keys typed for the call box while the lock runs are held by the row
+// until it is over (EntryRow::hold), so the lock has ended when a key gets
+// here.
 void Infrm::ReleaseDupeLock()
 {
-    EntryState& es = EntryState::instance();
-    holdFor(dupeLockRemaining(es.DuplicateSteadyTime, clock().steadyNow()));
-    es.DuplicateFlag = 0;
+    EntryState::instance().DuplicateFlag = 0;
 }
 
 void Infrm::afterCallKeyPress()

@@ -1186,6 +1186,13 @@ void LogWindow::mnuExit_Click()
 {
     if (programEnded())
         return;
+    if (!entryRow_->empty()
+        && prompt().message(QStringLiteral("The contact being entered is not logged yet.  Exit anyway?"),
+                            QStringLiteral("Exit"), MsgButtons::YesNo, MsgIcon::Question)
+            != MsgAnswer::Yes) {
+        entryRow_->returnBox()->setFocus();
+        return;
+    }
     saveOperatingTime();
     endProgram();
 }

@@ -431,39 +431,12 @@ protected:
     // Sends `key`, which the window's key handlers have seen already, on
     // to `control` as typed there; they do not see it again.
     void handKeyOn(QWidget& control, const QKeyEvent& key);
-    // Enter in an entry field: the key is dropped and the contact logged.
-    // True when the key was Enter.
-    bool logOnEnter(int& keyAscii);
     // True when no field of the entry row holds text (the row emptied after
     // a contact): Enter there changes nothing.
     bool entryRowEmpty() const;
-    // Runs before the key handler of every field of the entry row; true when
-    // the key was dropped (keyAscii is then 0).
-    bool keyOfEmptyOrDuplicateRow(int& keyAscii);
-    // A duplicate found on leaving the call field has cleared the row while
-    // the operator may still be typing it: the keys that follow at once, up
-    // to and including the Enter that would have logged it, belong to that
-    // row and are dropped.  A pause, a key after the duplicate lock, text
-    // put into the row another way, Esc or a CW message that logs ends it.
-    void startDuplicateRowKeys();
-    void endDuplicateRowKeys() { duplicateRowKeys_ = false; }
-    void txtCall_KeyPress(int& keyAscii);
-    void txtRSTR_KeyPress(int& keyAscii);
-    void txtCntry_KeyPress(int& keyAscii);
-    void txtSec_KeyPress(int& keyAscii);
-    void txtRSTS_KeyPress(int& keyAscii);
     void txtCall_Change();
-    void txtCall_GotFocus();
-    void txtCall_LostFocus();
-    void txtRSTR_GotFocus();
-    void txtRSTS_GotFocus();
-    virtual void txtSec_GotFocus();
     void txtRSTS_Change();
     virtual void txtCntry_Change();
-    virtual void txtCntry_GotFocus() {}
-    // True when the field that got the focus last was reached backwards
-    // (Shift+Tab), so a field that passes the focus on passes it back.
-    bool focusCameBackwards() const { return entryFocusReason_ == Qt::BacktabFocusReason; }
     // The country of the typed call (the in-state window looks it up).
     virtual void LookupCallCountry() {}
     void ClearEntry();
@@ -546,16 +519,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // Answers the entry row's questions (LogWindow_entryrow.cpp).
+    class RowSide;
     // Reads the status line's messages (showRowMessage).
     StatusLineReader* rowMessages_ = nullptr;
     // The rig's last reading lay on no band of this window.
     bool rigOffLogBand_ = false;
-    // See startDuplicateRowKeys().
-    bool duplicateRowKeys_ = false;
-    std::chrono::steady_clock::time_point duplicateRowLastKey_{};
 
     void wireContactList();
     void showEditAndDelete();
+    // Opens the edit dialog of contact `record` and stores what it changed.
+    void editContact(float record);
     // A click on an entry of a county list (worked or to go).
     void countyListClicked(const QString& county);
     // True when ListView1 shows the rows of contacts last down to first,
@@ -611,12 +585,14 @@ private:
     // other change of its rows (a clear, the previous contacts of a call, a
     // sort, an edited cell) sets it back to false.
     bool listInOrder_ = false;
-    // Why an entry row field last got or lost the focus.
-    Qt::FocusReason entryFocusReason_ = Qt::OtherFocusReason;
     // The entry row's boxes and the route of keys typed elsewhere into it.
     EntryRow* entryRow_ = nullptr;
     // The window's key preview (installKeyPreview).
     LogWindowKeyPreview* keyPreview_ = nullptr;
+
+public:
+    // The entry row: its boxes, its key route and the keys it holds.
+    EntryRow& entryRow() const { return *entryRow_; }
 };
 
 } // namespace zq

@@ -94,6 +94,14 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
+        if (e->type() == QEvent::ShortcutOverride) {
+            if (!watched->isWidgetType()
+                || !window_->entryRow().takeBeforeWindow(static_cast<QWidget*>(watched),
+                                                         *static_cast<QKeyEvent*>(e), typingCw()))
+                return false;
+            e->accept();
+            return true;
+        }
         if (e->type() != QEvent::KeyPress || e == handedOn_)
             return false;
         if (handled_.is(e) && isAbove(watched, handled_.at())) {
@@ -104,6 +112,14 @@ protected:
             return false;
         }
         auto* key = static_cast<QKeyEvent*>(e);
+        // The row's keys kept from the menus, and those the duplicate lock
+        // holds (keyboard CW takes typed keys at once).
+        if (watched->isWidgetType()
+            && window_->entryRow().takeBeforeWindow(static_cast<QWidget*>(watched), *key,
+                                                    typingCw())) {
+            e->accept();
+            return true;
+        }
         bool consumed = handle(key);
         if (!consumed && watched->isWidgetType())
             consumed = toRow_(static_cast<QWidget*>(watched), *key);
@@ -115,6 +131,11 @@ protected:
     }
 
 private:
+    static bool typingCw()
+    {
+        return KeyingState::instance().KeyboardCwMode == 1 && isMode("CW");
+    }
+
     // Runs the window's handlers; true when they consumed the key.
     bool handle(QKeyEvent* ke)
     {

@@ -10,6 +10,7 @@
 #include "common/ProgramEnd.h"
 #include "common/WindowRegistry.h"
 #include "entry/EntryState.h"
+#include "logstore/ContactLog.h"
 #include "logstore/LogFileStore.h"
 #include "logstore/ArchiveRestore.h"
 #include "output/ZQEditInfrm.h"
@@ -105,8 +106,20 @@ void LogWindow::ListView1_LostFocus()
 
 void LogWindow::ListView1_MouseUp(int button, int, float, float)
 {
-    if (button == 2 && ListView1->rowCount() > 0)
-        cmdEdit_Click();
+    if (button != 2 || ListView1->rowCount() == 0)
+        return;
+    const int row = ListView1->selectedRow();
+    if (row < 0)
+        return;
+    const float record = ListView1->text(row, 0).toFloat();
+    // Keys the operator typed before the dialog is shown are the row's: they
+    // go there first (the list has the focus, so they go on to the row), and
+    // the dialog takes only keys typed once it is there.
+    if (!entryRow_->takeKeysTypedAhead())
+        return;
+    if (programEnded() || record > ContactLog::instance().ContactCount)
+        return;
+    editContact(record);
 }
 
 void LogWindow::cmdEdit_Click()
@@ -115,7 +128,12 @@ void LogWindow::cmdEdit_Click()
     const int row = ListView1->selectedRow();
     if (row < 0)
         return;
-    ContactListState::instance().EditRecordNumber = ListView1->text(row, 0).toFloat();
+    editContact(ListView1->text(row, 0).toFloat());
+}
+
+void LogWindow::editContact(float record)
+{
+    ContactListState::instance().EditRecordNumber = record;
     if (variant() == Variant::OutOfState) {
         showModal(DefaultInstance<ZQEditOut>());
         WindowRegistry::unload<ZQEditOut>();

@@ -3,6 +3,7 @@
 // Mains then takes the contact's date and time from the two fields.
 
 #include "logwindow/LogWindow.h"
+#include "logwindow/EntryRow.h"
 
 #include "common/EntryBox.h"
 #include "common/KeyCodes.h"
@@ -62,10 +63,12 @@ void LogWindow::postContestKey(EntryBox* box, int& k, int first, int last)
 {
     if (k == vk::Space) {
         k = 0;
-        QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+        // The last box of the row keeps the focus.
+        if (entryRow_->nextShownBox(box))
+            QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
         return;
     }
-    if (logOnEnter(k))
+    if (entryRow_->logOnEnter(k))
         return;
     if (k != vk::Back && (k < first || k > last))
         k = 0;

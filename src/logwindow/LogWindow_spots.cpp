@@ -4,6 +4,8 @@
 // shows one or the other.
 
 #include "logwindow/LogWindow.h"
+#include "logwindow/EntryRow.h"
+#include "common/ProgramEnd.h"
 
 #include "common/EntryBox.h"
 #include "common/Form1.h"
@@ -271,6 +273,9 @@ void LogWindow::lblDX_DblClick()
 
 void LogWindow::lblDX_Click()
 {
+    // The spotting window takes only the keys typed once it is there.
+    if (!entryRow_->takeKeysTypedAhead() || programEnded())
+        return;
     DefaultInstance<PacketSpotfrm>().show();
 }
 

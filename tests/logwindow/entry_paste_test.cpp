@@ -79,7 +79,7 @@ TEST_F(EntryPasteTest, FieldsRefuseAPasteHoldingWhatTheyRefuseTyped)
         {"county with a C1 control", 1, &LogWindow::txtSec, "Orchard\x9b" "Valley", ""},
         {"report received", 1, &LogWindow::txtRSTR, "599", "599"},
         {"report received, letters", 1, &LogWindow::txtRSTR, "5NN", ""},
-        {"report sent, blank", 0, &LogWindow::txtRSTS, "59 ", ""},
+        {"report sent, trailing blank (dropped)", 0, &LogWindow::txtRSTS, "59 ", "59"},
         {"out-of-state county", 1, &LogWindow::txtSec, "Orchard Valley", "Orchard Valley"},
         {"in-state county, digit", 0, &LogWindow::txtSec, "Carrow5", ""},
         {"in-state state, digit", 0, &LogWindow::txtCntry, "T7", ""},

@@ -351,9 +351,9 @@ TEST_F(EntryRowTest, InStateDigitsGoToTheReportSentAndLettersThereAreRefused)
     EXPECT_EQ(focusName(), "txtRSTS");
     EXPECT_EQ(KeyHandOver::instance().KeyTarget, 0);
 
-    // Space in RS(T) S moves on in tab order.
+    // Space in RS(T) S, the last box of the row, keeps the focus there.
     keys(" ");
-    EXPECT_NE(focusName(), "txtRSTS");
+    EXPECT_EQ(focusName(), "txtRSTS");
     EXPECT_EQ(w.txtRSTS->text(), "7");
 }
 
