@@ -2,8 +2,10 @@
 
 #include "common/EntryBox.h"
 #include "common/ModalShow.h"
+#include "common/ScreenReader.h"
 #include "common/WindowRegistry.h"
 #include "entry/ContestTotals.h"
+#include "entry/TextCompare.h"
 #include "logstore/PrefFile.h"
 #include "logstore/StationSettings.h"
 #include "logstore/SectionTable.h"
@@ -78,6 +80,15 @@ Infrm::Infrm() : LogWindow(Variant::InState)
     mnuChangeCounty->setObjectName(QStringLiteral("mnuChangeCounty"));
     menuBar()->insertAction(mnuMap, mnuChangeCounty);
     connect(mnuChangeCounty, &QAction::triggered, this, [this] { mnuChangeCounty_Click(); });
+
+    // The county box's hint (its tool tip) is read only while the state box
+    // holds no home state: with it, the county is taken.
+    const auto hintApplies = [this] {
+        readToolTip(*txtSec,
+                    !sameText(txtCntry->text(), StationSettings::instance().HomeStateCode));
+    };
+    connect(txtCntry, &QLineEdit::textChanged, this, hintApplies);
+    hintApplies();
 
     wireOperatorKeys();
 }
