@@ -114,15 +114,15 @@ QString toolTipAsRead(const QWidget& box);
 
 // Keeps the focus a screen reader follows on the box that has it: a focus
 // change that moves on from inside a focus handler ends with the box that
-// has the focus announced; a step in which the focus leaves a box and comes
-// back to it (a refused duplicate) ends with the box heard by its name and
-// text, as a notification ("Call"), since a screen reader announces a box
-// only when the focus comes to it from elsewhere; a menu opened from the menu bar ends its step
-// with its item that has the focus announced (the menu bar's own focus
-// event comes after the item's).  Once for the program; the application
-// must exist.
+// has the focus announced; a step in which the focus leaves a box and
+// comes back to it (a refused duplicate) ends with the box heard by its
+// name and text as a notification ("Call"), since a screen reader
+// announces a box only when the focus comes to it from elsewhere; a menu
+// opened from the menu bar by the keyboard is heard by its title ("File
+// menu") and then its item with the focus ("New"), which the menu bar's
+// own focus event would hide.  Once for the program; the application must
+// exist.
 void followFocusForScreenReaders();
-
 
 // The name of an item that is worked or still needed: "CT, worked",
 // "CT, not worked".
