@@ -301,17 +301,20 @@ class Run:
         # The box Orca named last: where it has the operator.
         self.locus = None
 
-    def keys(self, *keys, text=None, label="", until=None):
+    def keys(self, *keys, text=None, label="", until=None, refocus=True):
         """Types `text` and presses `keys`; returns what Orca said after
         (once it has said `until`, when given, and then nothing more for a
-        moment)."""
+        moment).  `refocus` False: the keyboard is left where it is (a menu
+        is open, which a window given the keyboard would close)."""
         mark = self.session.mark()
-        self.focus_newest_window()
+        if refocus:
+            self.focus_newest_window()
         if text is not None:
             subprocess.run(["xdotool", "type", "--delay", "60", text], check=False)
         for k in keys:
             subprocess.run(["xdotool", "key", "--delay", "60", k], check=False)
-        return self.listen(mark, label or " ".join(([text] if text else []) + list(keys)), until)
+        return self.listen(mark, label or " ".join(([text] if text else []) + list(keys)), until,
+                           refocus)
 
     def focus_newest_window(self):
         """Gives the keyboard to the program's newest window, as a window
@@ -329,7 +332,7 @@ class Run:
             subprocess.run(["xdotool", "windowfocus", "--sync", shown[-1]], check=False,
                            timeout=STEP_SECONDS)
 
-    def listen(self, mark, label, until=None):
+    def listen(self, mark, label, until=None, refocus=True):
         """What Orca says from `mark` on, until it has said `until` (when
         given) and then has been quiet for a moment: nothing written to its
         record at all, so that a reader busy with the step's events (slowed
@@ -339,7 +342,8 @@ class Run:
         last = time.monotonic()
         size = self.session.record_size()
         while time.monotonic() < deadline:
-            self.focus_newest_window()
+            if refocus:
+                self.focus_newest_window()
             mark, new = self.session.spoken_since(mark)
             grown = self.session.record_size()
             if new or grown != size:
@@ -795,14 +799,15 @@ def contact_list(run, program, v):
 def menus_and_notices(run, program, v):
     """Alt+F and Alt+B name the menu and its item with the focus; a band
     chosen in the menu and Log "Time On" (Alt+L) are heard."""
-    said = run.keys("alt+f", until="New")
+    # While a menu is open the keyboard stays where it is.
+    said = run.keys("alt+f", until="New", refocus=False)
     run.check(v + "Alt+F names the File menu and New", said_text(said, "File")
               and said_text(said, "New"), said, "'File' and 'New' said")
-    run.keys("Escape")
-    said = run.keys("alt+b", until="160")
+    run.keys("Escape", refocus=False)
+    said = run.keys("alt+b", until="160", refocus=False)
     run.check(v + "Alt+B names the Band menu and 160", said_text(said, "Band")
               and said_text(said, "160"), said, "'Band' and '160' said")
-    said = run.keys("Down", "Down", "Return", until="Band 40")
+    said = run.keys("Down", "Down", "Return", until="Band 40", refocus=False)
     check_said(run, v + "a band chosen in the menu is heard", said, "Band 40")
     said = run.keys("alt+l", until="Time O") + run.keys("alt+l", until="Time O")
     run.check(v + "Log Time On and Time Off are heard", said_text(said, "Time On")
