@@ -162,7 +162,13 @@ EntryBox::EntryBox(QWidget* parent) : QLineEdit(parent)
 void EntryBox::offerText()
 {
     offered_ = !text().isEmpty();
-    setSelection(0, static_cast<int>(text().size()));
+    // Only the box with the focus shows the offer selected: a screen reader
+    // reads a selection held by another box as the focused box's.  The
+    // others select it when they get the focus, or at the first key.
+    if (hasFocus())
+        setSelection(0, static_cast<int>(text().size()));
+    else
+        deselect();
 }
 
 void EntryBox::selectOffered()
@@ -307,6 +313,10 @@ void EntryBox::keyPressEvent(QKeyEvent* e)
 void EntryBox::focusOutEvent(QFocusEvent* e)
 {
     QLineEdit::focusOutEvent(e);
+    // The line edit keeps its selection when its window loses the keyboard;
+    // offered text is selected again when the box gets the focus back.
+    if (offered_)
+        deselect();
     emit focusLost();
 }
 

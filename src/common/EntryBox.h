@@ -105,9 +105,9 @@ public:
     // the operator to keep or type over (a lookup's result, a default
     // report, an exchange filled from earlier contacts), and keeps it
     // offered so: the first key the operator types in the box finds it
-    // selected however the box is reached (the selection a line edit loses
-    // while another box or window has the focus is made again when the
-    // box gets the focus and at that key).  The offer ends at the
+    // selected however the box is reached (it is selected only while the
+    // box has the focus, made again when the box gets the focus and at that
+    // key).  The offer ends at the
     // operator's first key or click in the box, or when the text changes.
     void offerText();
     bool textOffered() const { return offered_; }

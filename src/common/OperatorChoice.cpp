@@ -4,7 +4,9 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -116,6 +118,57 @@ QAccessibleInterface* choiceButtonFactory(const QString& className, QObject* obj
     return nullptr;
 }
 
+// The option buttons of `b`'s group besides `b` itself: its button group's,
+// else the auto-exclusive ones beside it.
+QList<QAbstractButton*> groupOf(QRadioButton& b)
+{
+    QList<QAbstractButton*> out;
+    if (QButtonGroup* g = b.group())
+        out = g->buttons();
+    else if (b.autoExclusive() && b.parentWidget())
+        for (QRadioButton* r :
+             b.parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+            if (r->autoExclusive())
+                out << r;
+    out.removeAll(&b);
+    return out;
+}
+
+// Up and Down in an option group with no button above or below the one
+// with the focus (a row of buttons: "Yes" "No") move as Left and Right do,
+// to the previous or next button, choosing it.
+class VerticalArrowsInRows final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->key() != Qt::Key_Up && k->key() != Qt::Key_Down)
+            || (k->modifiers() & ~Qt::KeypadModifier))
+            return false;
+        auto* b = qobject_cast<QRadioButton*>(watched);
+        if (!b)
+            return false;
+        const bool up = k->key() == Qt::Key_Up;
+        const int y = b->mapToGlobal(b->rect().center()).y();
+        for (QAbstractButton* other : groupOf(*b)) {
+            if (!other->isVisible() || !other->isEnabled())
+                continue;
+            const int oy = other->mapToGlobal(other->rect().center()).y();
+            if (up ? oy < y : oy > y)
+                return false; // the button's own move up or down
+        }
+        QKeyEvent sideways(QEvent::KeyPress, up ? Qt::Key_Left : Qt::Key_Right, k->modifiers(),
+                           k->text(), k->isAutoRepeat(), k->count());
+        QCoreApplication::sendEvent(b, &sideways);
+        return true;
+    }
+};
+
 } // namespace
 
 void installOperatorChoiceAccessibility()
@@ -126,6 +179,7 @@ void installOperatorChoiceAccessibility()
         return;
     installed = true;
     QAccessible::installFactory(&choiceButtonFactory);
+    qApp->installEventFilter(new VerticalArrowsInRows(qApp));
 }
 
 void onOperatorChoice(QAbstractButton* button, QObject* context, std::function<void()> handler)

@@ -19,7 +19,8 @@ namespace zq {
 void onOperatorChoice(QAbstractButton* button, QObject* context, std::function<void()> handler);
 
 // Makes screen readers' press and toggle actions on option buttons and check
-// boxes click them, as the operator's mouse would (done by onOperatorChoice;
+// boxes click them, as the operator's mouse would, and Up and Down move in a
+// row of option buttons as Left and Right do (done by onOperatorChoice;
 // needs the application object).
 void installOperatorChoiceAccessibility();
 

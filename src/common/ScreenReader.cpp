@@ -5,7 +5,11 @@
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
+#include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 namespace zq {
@@ -140,7 +144,7 @@ void readFigure(QLabel& figure, QLabel* caption, const QString& fixedCaption, Fi
 // its tool tip).
 QString messageBeforeOwn(const QString& message, const QWidget& box, const QString& own)
 {
-    const QString ownRead = own.isEmpty() ? box.toolTip() : own;
+    const QString ownRead = own.isEmpty() ? toolTipAsRead(box) : own;
     return ownRead.isEmpty() ? message : message + u' ' + ownRead;
 }
 
@@ -306,6 +310,94 @@ void StatusLineReader::notify(const QString& text)
 
 namespace {
 
+// The texts announced inside one owner in the current step, heard at its
+// end through one notification object.
+class Announcement final : public QObject {
+public:
+    explicit Announcement(QWidget& owner)
+        : QObject(&owner), owner_(owner),
+          notice_(makeNotice(owner, owner.objectName() + QStringLiteral("Announcement")))
+    {
+        setObjectName(QStringLiteral("zqAnnouncement"));
+        owner.installEventFilter(this);
+    }
+
+    void add(const QString& text)
+    {
+        const QString t = text.simplified();
+        if (t.isEmpty() || pending_.contains(t))
+            return;
+        pending_ << t;
+        if (pending_.size() == 1)
+            QMetaObject::invokeMethod(this, [this] { say(); }, Qt::QueuedConnection);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == &owner_ && e->type() == QEvent::Resize)
+            notice_->setGeometry(owner_.rect());
+        return false;
+    }
+
+private:
+    void say()
+    {
+        const QString text = pending_.join(QStringLiteral(", "));
+        pending_.clear();
+        if (owner_.isVisible())
+            showNotice(*notice_, text);
+    }
+
+    QWidget& owner_;
+    QWidget* notice_;
+    QStringList pending_;
+};
+
+const char* const kToolTipUnread = "zqToolTipUnread";
+
+} // namespace
+
+void announce(QWidget& owner, const QString& text)
+{
+    auto* a = owner.findChild<Announcement*>(QStringLiteral("zqAnnouncement"),
+                                             Qt::FindDirectChildrenOnly);
+    if (!a)
+        a = new Announcement(owner);
+    a->add(text);
+}
+
+void readToolTip(QWidget& box, bool read)
+{
+    box.setProperty(kToolTipUnread, !read);
+}
+
+QString toolTipAsRead(const QWidget& box)
+{
+    return box.property(kToolTipUnread).toBool() ? QString() : box.toolTip();
+}
+
+namespace {
+
+// Has `box`, which has the focus, heard by its name and text at the end of
+// this step ("Call", "RS(T) R: 59").
+void announceFocusedBox(QWidget& box)
+{
+    QPointer<QWidget> p(&box);
+    QMetaObject::invokeMethod(
+        &box,
+        [p] {
+            if (!p || !p->hasFocus())
+                return;
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(p.data());
+            if (!face)
+                return;
+            const QString name = face->text(QAccessible::Name);
+            const QString value = face->text(QAccessible::Value);
+            announce(*p->window(), value.isEmpty() ? name : name + QStringLiteral(": ") + value);
+        },
+        Qt::QueuedConnection);
+}
+
 // Qt sends the focus event of a box once the focus change is over; when a
 // focus handler moves the focus on (a box that passes it to the next one,
 // a duplicate that sends it back to the call box), the event of the inner
@@ -316,12 +408,25 @@ class FocusFollower final : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
+        if (e->type() == QEvent::Show)
+            if (auto* menu = qobject_cast<QMenu*>(watched))
+                nameMenu(*menu);
+        if (e->type() == QEvent::FocusIn && QAccessible::isActive())
+            if (auto* bar = qobject_cast<QMenuBar*>(watched)) {
+                QPointer<QMenuBar> b(bar);
+                QTimer::singleShot(0, this, [b] {
+                    if (b)
+                        announceOpenMenu(*b);
+                });
+            }
         if (e->type() != QEvent::FocusIn && e->type() != QEvent::FocusOut)
             return false;
         if (!QAccessible::isActive() || !watched->isWidgetType())
             return false;
-        if (++changes_ == 1)
+        if (++changes_ == 1) {
+            left_ = e->type() == QEvent::FocusOut ? static_cast<QWidget*>(watched) : nullptr;
             QMetaObject::invokeMethod(this, [this] { endOfStep(); }, Qt::QueuedConnection);
+        }
         return false;
     }
 
@@ -332,17 +437,59 @@ private:
         QAccessible::updateAccessibility(&focus);
     }
 
+    // A menu is read by its title, without its access-key marks.
+    static void nameMenu(QMenu& menu)
+    {
+        if (menu.accessibleName().isEmpty())
+            menu.setAccessibleName(QString(menu.title()).remove(QLatin1Char('&')));
+    }
+
+    // A menu opened from the menu bar by the keyboard (Alt+letter) makes its
+    // first item current before the menu bar takes the focus, and a screen
+    // reader follows the later event: once the step is over, the menu is
+    // heard by its title ("File menu") and its item with the focus is
+    // announced again ("New").
+    static void announceOpenMenu(QMenuBar& bar)
+    {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->activeAction() || !bar.activeAction())
+            return;
+        const int item = menu->actions().indexOf(menu->activeAction());
+        if (item < 0)
+            return;
+        // The bar's own item would be passed over for the item after it.
+        zq::announce(*bar.window(), QString(bar.activeAction()->text()).remove(QLatin1Char('&'))
+                                    + QStringLiteral(" menu"));
+        QPointer<QMenu> m(menu);
+        QMetaObject::invokeMethod(
+            menu,
+            [m, item] {
+                if (!m || !m->isVisible())
+                    return;
+                QAccessibleEvent inMenu(m.data(), QAccessible::Focus);
+                inMenu.setChild(item);
+                QAccessible::updateAccessibility(&inMenu);
+            },
+            Qt::QueuedConnection);
+    }
+
     void endOfStep()
     {
         // One change is a focus out and a focus in; more is a nested move.
         const bool nested = changes_ > 2;
         changes_ = 0;
-        if (nested)
-            if (QWidget* w = QApplication::focusWidget())
-                announce(w);
+        if (!nested)
+            return;
+        QWidget* w = QApplication::focusWidget();
+        if (!w)
+            return;
+        announce(w);
+        if (w == left_)
+            announceFocusedBox(*w);
     }
 
     int changes_ = 0;
+    QPointer<QWidget> left_; // the widget the step's first change left
 };
 
 } // namespace

@@ -97,9 +97,30 @@ private:
     int shown_ = 0;               // messages shown so far
 };
 
+// Has `text` heard, as a notification inside `owner` (a shown widget), at
+// the end of the step that announces it: what changed without being shown
+// where the operator is ("Time On", "Band 40", the contact chosen in a
+// list).  The texts announced inside one owner in one step are heard once
+// each, together ("Band 40, Mode CW"); `owner`'s texts are never shown.
+void announce(QWidget& owner, const QString& text);
+
+// Whether a screen reader reads `box`'s tool tip as its description when
+// the box has no description of its own: a hint that applies only at times
+// is shown as ever but read only while it applies.  Read by default.
+void readToolTip(QWidget& box, bool read);
+// The description `box` is read with when it has none of its own: its tool
+// tip, or nothing while its tool tip is not read.
+QString toolTipAsRead(const QWidget& box);
+
 // Keeps the focus a screen reader follows on the box that has it: a focus
 // change that moves on from inside a focus handler ends with the box that
-// has the focus announced.  Once for the program; the application must
+// has the focus announced; a step in which the focus leaves a box and
+// comes back to it (a refused duplicate) ends with the box heard by its
+// name and text as a notification ("Call"), since a screen reader
+// announces a box only when the focus comes to it from elsewhere; a menu
+// opened from the menu bar by the keyboard is heard by its title ("File
+// menu") and then its item with the focus ("New"), which the menu bar's
+// own focus event would hide.  Once for the program; the application must
 // exist.
 void followFocusForScreenReaders();
 

@@ -1,6 +1,7 @@
 #include "common/TextBoxAccessibility.h"
 
 #include "common/EntryBox.h"
+#include "common/ScreenReader.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessibleWidget>
@@ -155,7 +156,13 @@ public:
                 return document()->toPlainText();
             }
         }
-        if (s.isEmpty())
+        if (t == QAccessible::Description) {
+            // A hint in the tool tip is read only while it applies.
+            s = widget()->accessibleDescription();
+            if (s.isEmpty())
+                s = toolTipAsRead(*widget());
+        }
+        if (s.isEmpty() && t != QAccessible::Description)
             s = QAccessibleWidget::text(t);
         if (s.isEmpty() && t == QAccessible::Description && line())
             s = line()->placeholderText();

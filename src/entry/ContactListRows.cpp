@@ -43,4 +43,22 @@ int firstListedContact(int contactCount, bool listAll)
     return contactCount - 19;
 }
 
+QString spokenContactRow(const QStringList& headers, const QStringList& cells)
+{
+    static const struct {
+        const char* header;
+        const char* said;
+    } parts[] = {{"Call", ""}, {"Bnd", "Band "}, {"Mo", "Mode "}, {"Date/Time", ""}};
+    QStringList out;
+    for (const auto& p : parts) {
+        const auto column = headers.indexOf(QLatin1String(p.header));
+        if (column < 0 || column >= cells.size())
+            continue;
+        const QString cell = cells[column].trimmed();
+        if (!cell.isEmpty())
+            out << QLatin1String(p.said) + cell;
+    }
+    return out.join(QStringLiteral(", "));
+}
+
 } // namespace zq

@@ -15,6 +15,11 @@ QStringList contactListHeaders(bool inState, bool rover);
 QStringList contactRow(int contact, bool inState, bool rover);
 // "mm/dd hh:nn" from the stored date and time.
 QString dateTimeCell(const QString& logDate, const QString& logTime);
+// A row of the list as a screen reader says it, from the list's headers
+// and the row's cells: the call, band, mode and date/time ("K2XYZ, Band 20,
+// Mode PH, 12/12 10:00"); a column the list lacks, or an empty cell, is
+// left out.
+QString spokenContactRow(const QStringList& headers, const QStringList& cells);
 // The oldest contact the list shows: 1 with every contact listed, else the
 // first of the newest 20.
 int firstListedContact(int contactCount, bool listAll);

@@ -1,9 +1,13 @@
 #include "logwindow/ContactListView.h"
 
+#include "common/ScreenReader.h"
+#include "entry/ContactListRows.h"
+
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 
@@ -264,6 +268,7 @@ void ContactListView::changeEvent(QEvent* e)
 void ContactListView::focusInEvent(QFocusEvent* e)
 {
     QTableView::focusInEvent(e);
+    sayFocusRow();
     const bool byKeyboard = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason;
     if (!byKeyboard)
         return;
@@ -272,6 +277,60 @@ void ContactListView::focusInEvent(QFocusEvent* e)
         selectionModel()->setCurrentIndex(model_.index(0, 0), QItemSelectionModel::NoUpdate);
     if (selectedRow() < 0 && currentIndex().isValid())
         selectRow(currentIndex().row());
+}
+
+void ContactListView::keyPressEvent(QKeyEvent* e)
+{
+    const QModelIndex before = currentIndex();
+    QTableView::keyPressEvent(e);
+    // At an end the key moves nothing and the view says nothing: the row is
+    // heard again, so the operator knows the end is reached.
+    switch (e->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (currentIndex().row() == before.row())
+            sayFocusRow();
+        break;
+    default:
+        break;
+    }
+}
+
+void ContactListView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (current.isValid() && current.row() != previous.row() && hasFocus())
+        sayFocusRow();
+}
+
+void ContactListView::sayFocusRow()
+{
+    if (sayPending_)
+        return;
+    sayPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            sayPending_ = false;
+            if (!hasFocus())
+                return;
+            const int row = currentIndex().isValid() ? currentIndex().row() : selectedRow();
+            if (row >= 0)
+                announce(*this, spokenRow(row));
+        },
+        Qt::QueuedConnection);
+}
+
+QString ContactListView::spokenRow(int row) const
+{
+    QStringList headers;
+    for (int c = 0; c < columnCount(); ++c)
+        headers << model_.headerText(c);
+    return spokenContactRow(headers, model_.cells(row));
 }
 
 void ContactListView::paintEvent(QPaintEvent* e)

@@ -83,6 +83,8 @@ public:
     QRect rowRect(int row);
     // No row stays chosen (a command has acted on it).
     void endChoice();
+    // The row as a screen reader says it: call, band, mode, date/time.
+    QString spokenRow(int row) const;
 
 protected:
     void changeEvent(QEvent* e) override;
@@ -90,7 +92,12 @@ protected:
     // the row its focus stands on, so the keys act on the row they show.
     // (Its focus row comes and goes with the focus as in every item view,
     // common/FocusRow.h: coming back, it stands on the chosen row.)
+    // The row the focus stands on is heard by its contact when the list
+    // gets the focus and at every key that moves it, or would move it past
+    // an end.
     void focusInEvent(QFocusEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     // Each drawing notes the rows drawn; scrolling moves them along.
     void paintEvent(QPaintEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -110,6 +117,8 @@ private:
     };
 
     void fitRowHeight();
+    // The contact of the focus row is heard at the end of this step.
+    void sayFocusRow();
     // The operator's choice, kept when the selection changes other than
     // by a change of the rows.
     void noteChoice();
@@ -135,6 +144,7 @@ private:
     QStringList chosen_;
     std::vector<DrawnRow> drawn_;
     bool drawnOnce_ = false;
+    bool sayPending_ = false;
 };
 
 } // namespace zq

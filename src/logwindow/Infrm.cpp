@@ -2,12 +2,14 @@
 
 #include "common/EntryBox.h"
 #include "common/ModalShow.h"
+#include "common/ScreenReader.h"
 #include "common/WindowRegistry.h"
 #include "entry/Clocks.h"
 #include "entry/EntryState.h"
 #include "logwindow/EntryRow.h"
 #include "platform/Clock.h"
 #include "entry/ContestTotals.h"
+#include "entry/TextCompare.h"
 #include "logstore/PrefFile.h"
 #include "logstore/StationSettings.h"
 #include "logstore/SectionTable.h"
@@ -82,6 +84,15 @@ Infrm::Infrm() : LogWindow(Variant::InState)
     mnuChangeCounty->setObjectName(QStringLiteral("mnuChangeCounty"));
     menuBar()->insertAction(mnuMap, mnuChangeCounty);
     connect(mnuChangeCounty, &QAction::triggered, this, [this] { mnuChangeCounty_Click(); });
+
+    // The county box's hint (its tool tip) is read only while the state box
+    // holds no home state: with it, the county is taken.
+    const auto hintApplies = [this] {
+        readToolTip(*txtSec,
+                    !sameText(txtCntry->text(), StationSettings::instance().HomeStateCode));
+    };
+    connect(txtCntry, &QLineEdit::textChanged, this, hintApplies);
+    hintApplies();
 
     wireOperatorKeys();
     entryRow().setDuplicateLock(

@@ -762,6 +762,7 @@ void LogWindow::selectBand(const QString& band, QAction* item)
     RefreshForBandChange();
     item->setChecked(true);
     Label24->setText(band);
+    announce(*this, QStringLiteral("Band ") + band);
     WritePrefFile();
     ReloadLog();
 }
@@ -792,6 +793,7 @@ void LogWindow::selectMode(const QString& mode)
 {
     StationSettings::instance().CurrentMode = mode;
     Label30->setText(mode);
+    announce(*this, QStringLiteral("Mode ") + mode);
     WritePrefFile();
     if (!ReloadLog())
         return;

@@ -7,6 +7,7 @@
 #include "logwindow/EntryRow.h"
 
 #include "common/EntryBox.h"
+#include "common/ScreenReader.h"
 #include "common/SortedListBox.h"
 #include "common/WindowRegistry.h"
 #include "entry/Clocks.h"
@@ -550,9 +551,11 @@ void LogWindow::cmdLogOn_Click()
         s.LoggedOnFlag = 1;
         cmdLogOn->setText(QStringLiteral("&Log \"Time Off\""));
         showRowMessage(QStringLiteral(" "));
+        announce(*this, QStringLiteral("Time On"));
     } else {
         s.LoggedOnFlag = 0;
         cmdLogOn->setText(QStringLiteral("&Log \"Time On\""));
+        announce(*this, QStringLiteral("Time Off"));
         st.AccumulatedOperatingSeconds = s.OperatingSeconds;
         showRowMessage(loggedOffMessage(clock().now().runLocal, st.UtcOffsetHours));
         WritePrefFile();

@@ -8,6 +8,7 @@
 #include "common/KeyCodes.h"
 #include "common/ModalShow.h"
 #include "common/ProgramEnd.h"
+#include "common/ScreenReader.h"
 #include "common/WindowRegistry.h"
 #include "entry/EntryState.h"
 #include "logstore/ContactLog.h"
@@ -90,6 +91,11 @@ void LogWindow::showEditAndDelete()
 {
     if (ListView1->rowCount() == 0)
         return;
+    // The buttons are read with the contact they act on.
+    const int row = ListView1->selectedRow();
+    const QString contact = row >= 0 ? ListView1->spokenRow(row) : QString();
+    cmdEdit->setAccessibleDescription(contact);
+    cmdDelete->setAccessibleDescription(contact);
     cmdEdit->show();
     cmdDelete->show();
 }
@@ -165,6 +171,9 @@ void LogWindow::cmdDelete_Click()
         cmdDelete->hide();
         return;
     }
+    // The question is heard with the contact it is about.
+    announce(*this, QStringLiteral("Delete ")
+                        + ListView1->spokenRow(ListView1->selectedRow()) + QLatin1Char('?'));
     const MsgAnswer answer = prompt().message(QStringLiteral("Are you sure?"),
                                               QStringLiteral("Are you sure?"), MsgButtons::YesNo,
                                               MsgIcon::None);
@@ -177,12 +186,15 @@ void LogWindow::cmdDelete_Click()
     if (row < 0)
         return;
     const int contact = ListView1->text(row, 0).toInt();
+    const QString deleted = ListView1->spokenRow(row);
     ListView1->endChoice();
     // A failed rewrite is reported by the log store and leaves memory equal
     // to the unchanged file; the reload shows it.
-    DeleteContact(contact);
+    const bool gone = DeleteContact(contact);
     if (!ReloadLog())
         return;
+    if (gone)
+        announce(*this, deleted + QStringLiteral(" deleted"));
     // A message box on the way takes the focus from the list, and the list
     // shows the two buttons again when it loses the focus.
     cmdDelete->hide();

@@ -25,6 +25,7 @@
 #include "spots/SpotStore.h"
 
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTreeWidget>
@@ -70,6 +71,30 @@ private:
     std::function<void(QObject*, QEvent*)> handler_;
 };
 
+// Enter and Space on the spot list: `take` takes the spot the focus stands
+// on as a click does, and says whether it did.
+class SpotListKeys final : public QObject {
+public:
+    SpotListKeys(QObject* parent, std::function<bool()> take)
+        : QObject(parent), take_(std::move(take))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        const bool enterOrSpace = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter
+            || k->key() == Qt::Key_Space;
+        return enterOrSpace && !(k->modifiers() & ~Qt::KeypadModifier) && take_();
+    }
+
+private:
+    std::function<bool()> take_;
+};
+
 } // namespace
 
 void LogWindow::wireSpotArea()
@@ -105,6 +130,16 @@ void LogWindow::wireSpotArea()
     }
     connect(txtDX, &QTreeWidget::itemClicked, this, [this] { txtDX_Click(); });
     connect(txtDX, &QTreeWidget::itemDoubleClicked, this, [this] { txtDX_DblClick(); });
+    // Enter or Space on a spot of the list takes it as a click does, with
+    // the row empty; with a contact under way the row takes these keys.
+    txtDX->installEventFilter(new SpotListKeys(txtDX, [this] {
+        QTreeWidgetItem* spot = txtDX->currentItem();
+        if (!spot || !entryRowEmpty())
+            return false;
+        txtDX->setCurrentItem(spot); // chosen, as a click chooses it
+        txtDX_Click();
+        return true;
+    }));
 }
 
 // ---------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "spots/SpotStore.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
@@ -90,6 +91,9 @@ SpectrumMap::SpectrumMap()
         spot->setAlignment(Qt::AlignCenter);
         placeControl(*spot, 0, 0, 600, 180);
         spot->hide();
+        // A stop for Tab and the arrow keys, read by its spot's details;
+        // Enter or Space takes the spot as the right button does.
+        spot->setFocusPolicy(Qt::StrongFocus);
         spot->installEventFilter(this);
         lblDXSpot.set(i, spot);
     }
@@ -154,8 +158,10 @@ void SpectrumMap::BandMapLabelDisplay()
         // Only what changed is set: most labels keep their texts from pass
         // to pass.
         const QString details = spotDetailsText(store.SpotCall[slot], f, arrival, utcOffset);
-        if (label.toolTip() != details)
+        if (label.toolTip() != details) {
             label.setToolTip(details);
+            label.setAccessibleName(details);
+        }
         if (label.text() != store.SpotPrefix[slot])
             label.setText(store.SpotPrefix[slot]);
         bool placed = false;
@@ -211,6 +217,31 @@ bool SpectrumMap::eventFilter(QObject* watched, QEvent* event)
             const QPointF p = m->position();
             lblDXSpot_MouseDown(i, mouseButtonCode(m->button()), 0, float(p.x()), float(p.y()));
             return true;
+        }
+    } else if (event->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(event);
+        if (k->modifiers() & ~Qt::KeypadModifier)
+            return QDialog::eventFilter(watched, event);
+        for (const auto& [i, label] : lblDXSpot) {
+            if (label != watched)
+                continue;
+            switch (k->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Space:
+                lblDXSpot_MouseDown(i, mouseButtonCode(Qt::RightButton), 0, 0, 0);
+                return true;
+            case Qt::Key_Right:
+            case Qt::Key_Down:
+                focusNextChild();
+                return true;
+            case Qt::Key_Left:
+            case Qt::Key_Up:
+                focusPreviousChild();
+                return true;
+            default:
+                break;
+            }
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -7,6 +7,7 @@
 #include "common/EntryBox.h"
 #include "support/TestEnv.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QTest>
 #include <QVBoxLayout>
@@ -114,4 +115,43 @@ TEST(EntryBoxOffer, TheFirstCharacterTypedReplacesOfferedText)
         EXPECT_EQ(w.box->text(), QLatin1String(c.after));
         EXPECT_FALSE(w.box->textOffered());
     }
+}
+
+// A screen reader reads a selection held by a box without the focus as the
+// focused box's ("59 selected" in the county box): offered text is selected
+// only in the box with the focus, and typed over there as ever.
+TEST(EntryBoxOffer, OnlyTheBoxWithTheFocusShowsItsOfferSelected)
+{
+    const auto selections = [](EntryBox* b) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(b);
+        return face && face->textInterface() ? face->textInterface()->selectionCount() : -1;
+    };
+    Window w;
+    w.other->setText(QStringLiteral("59"));
+    w.other->offerText(); // the box with the focus
+    w.box->setText(QStringLiteral("59"));
+    w.box->offerText(); // a box beside it
+    EXPECT_EQ(w.other->selectedText(), QStringLiteral("59"));
+    EXPECT_FALSE(w.box->hasSelectedText());
+    EXPECT_EQ(selections(w.box), 0);
+
+    QTest::keyClick(w.other, Qt::Key_Tab);
+    ASSERT_TRUE(w.box->hasFocus());
+    EXPECT_EQ(w.box->selectedText(), QStringLiteral("59"));
+    EXPECT_FALSE(w.other->hasSelectedText()) << "left with its offer";
+    EXPECT_EQ(selections(w.other), 0);
+
+    // Another window active: the box keeps no selection while it has none.
+    QWidget away;
+    zq::test::showActive(away);
+    EXPECT_FALSE(w.box->hasSelectedText());
+    away.hide();
+    zq::test::showActive(w.window);
+    ASSERT_TRUE(w.box->hasFocus());
+    EXPECT_EQ(w.box->selectedText(), QStringLiteral("59"));
+
+    QTest::keyClicks(w.box, QStringLiteral("57"));
+    QTest::keyClicks(w.other, QStringLiteral("5"));
+    EXPECT_EQ(w.box->text(), QStringLiteral("57"));
+    EXPECT_EQ(w.other->text(), QStringLiteral("5")) << "still offered when typed into";
 }

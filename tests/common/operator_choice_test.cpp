@@ -126,3 +126,42 @@ TEST(OperatorChoice, AClickAtTheCentreOfTheReportedRectangleChoosesTheButton)
     }
     EXPECT_FALSE(no->isChecked());
 }
+
+// Up and Down answer in a row of option buttons ("Yes" "No") as Left and
+// Right do, choosing the button reached; in a column they keep their own
+// move, and Left and Right are as they were.
+TEST(OperatorChoice, UpAndDownMoveInARowOfOptionsAsLeftAndRightDo)
+{
+    QWidget window;
+    QGroupBox* row = makeNamedFrame(&window, "Frame1", "Are you in?", 0, 0, 3000, 720);
+    QRadioButton* yes = makeNamedOption(row, "Option1", "Yes", 240, 330, 960);
+    QRadioButton* no = makeNamedOption(row, "Option2", "No", 1320, 330, 960);
+    QGroupBox* column = makeNamedFrame(&window, "Frame2", "Which?", 0, 900, 3000, 1500);
+    QRadioButton* top = makeNamedOption(column, "OptionA", "A", 240, 300, 960);
+    QRadioButton* bottom = makeNamedOption(column, "OptionB", "B", 240, 800, 960);
+    window.resize(300, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    int noRuns = 0;
+    onOperatorChoice(no, &window, [&] { ++noRuns; });
+
+    struct Step {
+        QRadioButton* from;
+        Qt::Key key;
+        QRadioButton* to; // focused and chosen after the key
+    };
+    const Step steps[] = {
+        {yes, Qt::Key_Down, no}, {no, Qt::Key_Up, yes},   {yes, Qt::Key_Right, no},
+        {no, Qt::Key_Left, yes}, {yes, Qt::Key_Up, yes}, // at the first, as Left: no move
+        {top, Qt::Key_Down, bottom}, {bottom, Qt::Key_Up, top},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.from->text().toStdString() + " " + std::to_string(s.key));
+        s.from->setFocus();
+        s.from->setChecked(true);
+        QTest::keyClick(s.from, s.key);
+        EXPECT_TRUE(s.to->hasFocus());
+        EXPECT_TRUE(s.to->isChecked());
+    }
+    EXPECT_EQ(noRuns, 2);
+}

@@ -23,6 +23,15 @@ using namespace zq::test;
 
 namespace {
 
+// Text the program offers whole in a box: the first key typed there
+// replaces it.  Only the box with the focus shows it selected (a screen
+// reader reads a selection as the focused box's).
+bool offeredWhole(const EntryBox* box)
+{
+    return box->textOffered()
+        && (box->hasFocus() ? box->selectedText() == box->text() : !box->hasSelectedText());
+}
+
 QColor background(const QLabel* l)
 {
     return l->palette().color(QPalette::Window);
@@ -399,7 +408,7 @@ TEST_F(EntryRowTest, LeavingTheCallFillsDefaultReportsByMode)
         EXPECT_EQ(w.txtRSTR->text(), c.report);
         EXPECT_EQ(w.txtRSTR->selectedText(), c.report);
         EXPECT_EQ(w.txtRSTS->text(), c.report);
-        EXPECT_EQ(w.txtRSTS->selectedText(), c.report);
+        EXPECT_TRUE(offeredWhole(w.txtRSTS));
     }
 
     // A report typed before the call stays; an empty call fills nothing.
@@ -435,7 +444,7 @@ TEST_F(EntryRowTest, CanadianCallsFillTheProvinceWhenTheFieldIsEmpty)
         keys(" ");
         EXPECT_EQ(w.txtCntry->text(), c.after);
         if (!*c.before && *c.after)
-            EXPECT_EQ(w.txtCntry->selectedText(), c.after);
+            EXPECT_TRUE(offeredWhole(w.txtCntry));
     }
 }
 
@@ -572,7 +581,7 @@ TEST_F(EntryRowTest, CallLookupFillsCountryContinentBearingAndDistance)
         EXPECT_EQ(!w.Label23->text().trimmed().isEmpty(), c.bearing);
         EXPECT_EQ(!w.Label3->isHidden(), c.isNew);
         if (*c.field)
-            EXPECT_EQ(w.txtCntry->selectedText(), c.field);
+            EXPECT_TRUE(offeredWhole(w.txtCntry));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "support/LogWindowTestSupport.h"
 
 #include "common/ModalShow.h"
+#include "common/ScreenReader.h"
 #include "keying/CWFrm.h"
 #include "keying/KeyingState.h"
 #include "logstore/LogFileStore.h"
@@ -401,11 +402,12 @@ TEST_F(RowMessageTest, EveryMessageOfTheEntryRowIsHeardWhereTheFocusIs)
             EXPECT_EQ(alertsTold(spy, said), 1);
             EXPECT_EQ(alertsShown(w.lblDialog), QStringList{said});
             // The box with the focus is described by it, before its own
-            // description (its tool tip), and the change was told.
+            // description (its tool tip, where its hint applies: the in-state
+            // county box's does not with ZQ entered), and the change was told.
             QWidget* box = QApplication::focusWidget();
             ASSERT_TRUE(box);
             EXPECT_EQ(box->objectName(), QLatin1String(c.focus));
-            const QString own = box->toolTip();
+            const QString own = toolTipAsRead(*box);
             const QString described = own.isEmpty() ? said : said + u' ' + own;
             EXPECT_EQ(description(box), described);
             bool told = false;
@@ -418,7 +420,9 @@ TEST_F(RowMessageTest, EveryMessageOfTheEntryRowIsHeardWhereTheFocusIs)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             EXPECT_TRUE(w.lblDialog->text().isEmpty());
             EXPECT_TRUE(alertsShown(w.lblDialog).isEmpty());
-            EXPECT_EQ(description(box), own);
+            // Its own description back (in the emptied row the county box's
+            // hint applies again).
+            EXPECT_EQ(description(box), toolTipAsRead(*box));
             EXPECT_FALSE(spy.of(QAccessible::ObjectHide).isEmpty());
         }
     }

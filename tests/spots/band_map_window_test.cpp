@@ -14,7 +14,9 @@
 #include "spots/SpotStore.h"
 #include "support/LogWindowTestSupport.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -198,6 +200,51 @@ TEST_F(SpectrumMapTest, ARightClickLeavesTheCallFieldFocusedWithNoKeyAfterIt)
     EXPECT_EQ(w.focusWidget(), w.txtCall);
     EXPECT_TRUE(w.txtRSTS->text().isEmpty());
     EXPECT_TRUE(w.txtRSTR->text().isEmpty());
+}
+
+// Worked by keyboard: Tab and the arrow keys stop at the spots shown, each
+// read by its call and frequency; Enter or Space takes the spot as the right
+// button does.
+TEST_F(SpectrumMapTest, SpotsAreReachedByTabOrArrowsAndTakenByEnterOrSpace)
+{
+    for (const Qt::Key take : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(take == Qt::Key_Return ? "Enter" : "Space");
+        freshRun();
+        tuned.clear();
+        LogWindow& w = open(1);
+        SpectrumMap& m = showTwoSpots();
+        showActive(m);
+        const auto read = [] {
+            QWidget* f = QApplication::focusWidget();
+            QAccessibleInterface* face = f ? QAccessible::queryAccessibleInterface(f) : nullptr;
+            return face ? face->text(QAccessible::Name) : QString();
+        };
+        const auto key = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+        if (!qobject_cast<QLabel*>(QApplication::focusWidget()))
+            key(Qt::Key_Tab);
+        const QString first = read();
+        key(Qt::Key_Right);
+        const QString second = read();
+        key(Qt::Key_Left);
+        EXPECT_EQ(read(), first);
+        key(Qt::Key_Tab);
+        EXPECT_EQ(read(), second);
+        const QStringList both{first, second};
+        EXPECT_EQ(both.filter(QRegularExpression(QStringLiteral("^DL1XYZ +7\\.020 "))).size(), 1)
+            << both.join(" | ").toStdString();
+        EXPECT_EQ(both.filter(QRegularExpression(QStringLiteral("^JA1ABC +14\\.025 "))).size(), 1)
+            << both.join(" | ").toStdString();
+
+        if (!read().startsWith(QStringLiteral("JA1ABC")))
+            key(Qt::Key_Down);
+        ASSERT_TRUE(read().startsWith(QStringLiteral("JA1ABC")));
+        QTest::keyClick(QApplication::focusWidget(), take);
+        QApplication::processEvents();
+        EXPECT_EQ(tuned, (std::vector<float>{14.025f}));
+        EXPECT_EQ(w.txtCall->text(), QStringLiteral("JA1ABC"));
+        EXPECT_FALSE(m.isVisible());
+        WindowRegistry::unload<SpectrumMap>();
+    }
 }
 
 // Spots that arrive before the window's drawing has run leave the labels

@@ -381,6 +381,48 @@ TEST_P(SpotWindowTest, ListClickFillsTheCallAndTunesOnlyWithARig)
     EXPECT_FALSE(WindowRegistry::isLoaded<SpectrumMap>());
 }
 
+// Enter or Space on a spot of the list, with the row empty, does what a
+// click does: the call into the row, the rig tuned where a click tunes it.
+// With a contact under way the keys go to the row and the spot stays.
+TEST_P(SpotWindowTest, EnterOrSpaceOnASpotTakesItAsAClickDoes)
+{
+    LogWindow& w = openWindow();
+    done("Telnet", true);
+    spot(QStringLiteral("JA1ABC"), QStringLiteral("14025.0"));
+    spot(QStringLiteral("DL1XYZ"), QStringLiteral("7010"));
+    st.RigType = QStringLiteral("Kenwood TS-2000");
+    const auto onSpot = [&](int r) {
+        w.txtDX->setFocus();
+        w.txtDX->setCurrentItem(w.txtDX->topLevelItem(r), 0, QItemSelectionModel::NoUpdate);
+    };
+
+    onSpot(1);
+    QTest::keyClick(w.txtDX, Qt::Key_Return);
+    EXPECT_EQ(w.txtCall->text(), QStringLiteral("JA1ABC"));
+    EXPECT_EQ(tuned, (std::vector<float>{14.025f}));
+    EXPECT_EQ(QApplication::focusWidget(), w.txtCall);
+
+    // The row emptied (in-state the call's lookup filled the state box).
+    const auto emptyRow = [&] {
+        for (EntryBox* b : {w.txtCall, w.txtRSTR, w.txtCntry, w.txtSec, w.txtRSTS})
+            b->clear();
+    };
+    emptyRow();
+    onSpot(0);
+    QTest::keyClick(w.txtDX, Qt::Key_Space);
+    EXPECT_EQ(w.txtCall->text(), QStringLiteral("DL1XYZ"));
+    EXPECT_EQ(tuned, (std::vector<float>{14.025f, 7.01f}));
+
+    // A contact under way: the keys are the row's.
+    emptyRow();
+    QTest::keyClicks(w.txtCall, QStringLiteral("K1"));
+    onSpot(1);
+    QTest::keyClick(w.txtDX, Qt::Key_Return);
+    QTest::keyClick(w.txtDX, Qt::Key_A);
+    EXPECT_TRUE(w.txtCall->text().startsWith(QStringLiteral("K1"))) << w.txtCall->text().toStdString();
+    EXPECT_EQ(tuned.size(), 2u);
+}
+
 TEST_P(SpotWindowTest, SpotAreaFollowsTheTableOfCases)
 {
     LogWindow& w = openWindow();

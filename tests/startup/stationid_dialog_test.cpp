@@ -252,6 +252,26 @@ TEST_F(StationSetup, StoredChoicesAndTheYesNoRoverOptions)
     EXPECT_EQ(StationSettings::instance().RoverFlag, 1);
 }
 
+// "Are you in Carvonia?" answers Up and Down as it answers Left and Right.
+TEST_F(StationSetup, UpAndDownChangeTheInCarvoniaChoiceAsLeftAndRightDo)
+{
+    StationSettings s;
+    s.OutOfStateFlag = 0;
+    writePrefs(s);
+    frmStationID& d = open();
+    test::showActive(d);
+    d.Option1->setFocus();
+    ASSERT_TRUE(d.Option1->hasFocus());
+    QTest::keyClick(d.Option1, Qt::Key_Down);
+    EXPECT_TRUE(d.Option2->hasFocus());
+    EXPECT_TRUE(d.Option2->isChecked());
+    EXPECT_FALSE(d.Frame2->isEnabled());
+    QTest::keyClick(d.Option2, Qt::Key_Up);
+    EXPECT_TRUE(d.Option1->hasFocus());
+    EXPECT_TRUE(d.Option1->isChecked());
+    EXPECT_TRUE(d.Frame2->isEnabled());
+}
+
 TEST_F(StationSetup, KeyFiltersOfTheFields)
 {
     frmStationID& d = open();

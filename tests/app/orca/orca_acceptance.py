@@ -23,9 +23,11 @@ import os
 import re
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 SKIP = 77
@@ -191,6 +193,48 @@ def log_line(call, spc, county, own_county):
             '"PH","20",0,"","","",""\r\n' % (call, spc, county, own_county))
 
 
+class Cluster:
+    """A DX cluster on the loopback: to the program's Telnet link it sends
+    one spot (JA1ABC on 14025 kHz) a moment after it connects."""
+
+    SPOT = ("DX de K1TTT:".ljust(15) + "14025.0".rjust(9) + "  " + "JA1ABC".ljust(13)
+            + "CW".ljust(31) + "1200Z\r\n")
+
+    def __init__(self):
+        self.server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self.server.bind(("127.0.0.1", 0))
+        self.server.listen(1)
+        self.port = self.server.getsockname()[1]
+        self.clients = []
+        threading.Thread(target=self.serve, daemon=True).start()
+
+    def serve(self):
+        try:
+            client, _ = self.server.accept()
+        except OSError:
+            return
+        self.clients.append(client)
+        time.sleep(1.0)
+        try:
+            client.sendall(self.SPOT.encode("latin-1"))
+        except OSError:
+            pass
+
+    def close(self):
+        for c in self.clients + [self.server]:
+            try:
+                c.close()
+            except OSError:
+                pass
+
+
+def spot_settings(port):
+    """PackSpot.txt: the Telnet link to 127.0.0.1:`port`, spots in the list."""
+    values = ['"9600"', '"N"', '"8"', '"1"', "1", '"N"', '"Telnet"', "0", "1", "0", "#TRUE#",
+              '""', '"%d"' % port, '"127.0.0.1"']
+    return "".join(v + "\r\n" for v in values)
+
+
 class Program:
     def __init__(self, session, zqlog, source, name, out_of_state):
         self.session = session
@@ -206,6 +250,9 @@ class Program:
                 f.write(pref_file("W9XYZ", "IL", "", True))
             else:
                 f.write(pref_file("W5ABC", "ZQ", "ZQAshcombe", False))
+        self.cluster = Cluster()
+        with open(os.path.join(self.folder, "PackSpot.txt"), "w", newline="") as f:
+            f.write(spot_settings(self.cluster.port))
         with open(os.path.join(self.folder, "log.txt"), "w", newline="") as f:
             # W1AW worked on 20 m phone: the duplicate of the checks.
             if out_of_state:
@@ -236,6 +283,7 @@ class Program:
             return f.read()
 
     def end(self):
+        self.cluster.close()
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait(timeout=10)
@@ -253,17 +301,20 @@ class Run:
         # The box Orca named last: where it has the operator.
         self.locus = None
 
-    def keys(self, *keys, text=None, label="", until=None):
+    def keys(self, *keys, text=None, label="", until=None, refocus=True):
         """Types `text` and presses `keys`; returns what Orca said after
         (once it has said `until`, when given, and then nothing more for a
-        moment)."""
+        moment).  `refocus` False: the keyboard is left where it is (a menu
+        is open, which a window given the keyboard would close)."""
         mark = self.session.mark()
-        self.focus_newest_window()
+        if refocus:
+            self.focus_newest_window()
         if text is not None:
             subprocess.run(["xdotool", "type", "--delay", "60", text], check=False)
         for k in keys:
             subprocess.run(["xdotool", "key", "--delay", "60", k], check=False)
-        return self.listen(mark, label or " ".join(([text] if text else []) + list(keys)), until)
+        return self.listen(mark, label or " ".join(([text] if text else []) + list(keys)), until,
+                           refocus)
 
     def focus_newest_window(self):
         """Gives the keyboard to the program's newest window, as a window
@@ -281,7 +332,7 @@ class Run:
             subprocess.run(["xdotool", "windowfocus", "--sync", shown[-1]], check=False,
                            timeout=STEP_SECONDS)
 
-    def listen(self, mark, label, until=None):
+    def listen(self, mark, label, until=None, refocus=True):
         """What Orca says from `mark` on, until it has said `until` (when
         given) and then has been quiet for a moment: nothing written to its
         record at all, so that a reader busy with the step's events (slowed
@@ -291,7 +342,8 @@ class Run:
         last = time.monotonic()
         size = self.session.record_size()
         while time.monotonic() < deadline:
-            self.focus_newest_window()
+            if refocus:
+                self.focus_newest_window()
             mark, new = self.session.spoken_since(mark)
             grown = self.session.record_size()
             if new or grown != size:
@@ -515,6 +567,14 @@ def focused_name(program):
         "o.name")
 
 
+def focused_text(program):
+    """The text of the text box that has the focus in the program."""
+    return program_object(
+        program,
+        "o.getState().contains(pyatspi.STATE_FOCUSED) and o.getRole() == pyatspi.ROLE_TEXT",
+        "o.queryText().getText(0, -1)")
+
+
 def cell_centre(program, text):
     """The screen point at the middle of the program's table cell showing
     `text` (a contact in the list), or None."""
@@ -591,7 +651,12 @@ def scenario(run, program, name, out_of_state):
         check_named(run, v + "Tab names the state box", run.keys("Tab"), "St / Prv / Country",
                     program)
         run.keys(text="ZQ")
-    check_named(run, v + "Tab names the county box", run.keys("Tab"), county, program)
+    said = run.keys("Tab")
+    check_named(run, v + "Tab names the county box", said, county, program)
+    if not out_of_state:
+        # With ZQ in the state box the county box's hint does not apply.
+        run.check(v + "the county box's hint is not read with ZQ entered",
+                  not said_text(said, HINT), said, "no %r" % HINT)
     run.keys(text="ALDB")
     check_named(run, v + "Tab names RS(T) S", run.keys("Tab"), sent, program)
     said = run.keys("Return", until="K2XYZ logged")
@@ -620,10 +685,16 @@ def scenario(run, program, name, out_of_state):
                     program)
         said = run.keys("Return", until="Duplicate W1AW")
     check_said(run, v + "the duplicate refused and spoken", said, "Duplicate W1AW")
-    # Out-of-state the focus went on to RS(T) R and comes back; in-state it
-    # stays in the call box.
-    check_named(run, v + "after the duplicate Orca has the call box", said, "Call", program,
-                moved=out_of_state)
+    # Out-of-state the focus went on to RS(T) R and comes back, and Orca
+    # names the call box; in-state it stays in the call box, which the
+    # program names: the keys go there.
+    if out_of_state:
+        check_named(run, v + "after the duplicate Orca has the call box", said, "Call", program)
+    else:
+        focus = focused_name(program)
+        run.check(v + "after the duplicate Orca has the call box",
+                  focus == "Call" and "notification Call." in said, said,
+                  "'notification Call.' said with the focus in the call box (focus: %r)" % focus)
 
     # A county that is none.  The next call is typed once the lock after a
     # duplicate is over (keys typed on within it are dropped).
@@ -634,8 +705,10 @@ def scenario(run, program, name, out_of_state):
         run.keys(text="ZQ")
         run.keys("Tab")
     run.keys(text="XX")
-    check_said(run, v + "an invalid county spoken",
-               run.keys("Return", until="is not a valid county!"), "is not a valid county!")
+    said = run.keys("Return", until="is not a valid county!")
+    check_said(run, v + "an invalid county spoken", said, "is not a valid county!")
+    run.check(v + "the invalid county is heard without the county box's hint",
+              not said_text(said, HINT), said, "no %r" % HINT)
     run.keys("BackSpace", "BackSpace")
     run.keys(text="ALDB")
     check_logged(run, v + "the corrected contact logged",
@@ -655,6 +728,90 @@ def scenario(run, program, name, out_of_state):
               "the word read, and the contact logged afterwards (%s)" % logged)
 
     edit_dialog(run, program, v)
+    where_am_i(run, program, v, out_of_state)
+    contact_list(run, program, v)
+    menus_and_notices(run, program, v)
+    spot_by_keyboard(run, program, v)
+
+
+HINT = "to enable the County field"
+
+
+def check_where_am_i(run, name, program, box):
+    """Orca's where-am-I (KP_Enter) in `box`, which has the focus, reads the
+    box's own text and no selection of another box."""
+    text = focused_text(program)
+    focus = focused_name(program)
+    said = run.keys("KP_Enter", label="where am I in " + box)
+    own = said_text(said, text) if text else False
+    foreign = any(re.search(r"\b59 selected", s) for s in said) and text != "59"
+    run.check(name, focus == box and own and not foreign, said,
+              "the text %r of %r read (focus: %r) and no other box's \"59 selected\""
+              % (text, box, focus))
+
+
+def where_am_i(run, program, v, out_of_state):
+    """Where-am-I in RS(T) R, the state box and the county box of a contact
+    under way, with the default report 59 offered in the boxes beside."""
+    run.keys(text="K6XYZ")
+    run.keys("Tab")
+    run.keys(text="57")
+    check_where_am_i(run, v + "where am I in RS(T) R", program, "RS(T) R")
+    if not out_of_state:
+        run.keys("Tab")
+        run.keys(text="NY")
+        check_where_am_i(run, v + "where am I in the state box", program, "St / Prv / Country")
+        run.keys("BackSpace", "BackSpace")
+        run.keys(text="ZQ")
+    run.keys("Tab")
+    run.keys(text="ALDB")
+    check_where_am_i(run, v + "where am I in the county box", program,
+                     "County" if out_of_state else "ZQ County")
+    check_logged(run, v + "the contact of the where-am-I checks logged",
+                 run.keys("Return", until="K6XYZ logged"), program, "K6XYZ")
+
+
+def contact_list(run, program, v):
+    """The contact list entered from the empty row: the chosen contact heard
+    on entering, at each move and at the end; a contact deleted by keyboard
+    (Tab to Delete Contact, Space, Space for Yes) heard before and after."""
+    said = run.keys("shift+Tab", label="into the list")
+    run.check(v + "entering the list names the chosen contact",
+              any(re.search(r"\b[A-Z0-9]+, Band 20, Mode PH, \d\d/\d\d \d\d:\d\d", s)
+                  for s in said), said, "'<call>, Band 20, Mode PH, <date time>' said")
+    said = run.keys("ctrl+End")
+    run.check(v + "Ctrl+End in the list names the last contact", said_text(said, "W1AW, Band 20"),
+              said, "'W1AW, Band 20' said")
+    said = run.keys("Down")
+    run.check(v + "Down at the end of the list names the contact again",
+              said_text(said, "W1AW, Band 20"), said, "'W1AW, Band 20' said")
+    run.keys("Tab", "Tab")
+    said = run.keys("space", until="Delete W1AW")
+    run.check(v + "the delete question names the contact", said_text(said, "Delete W1AW, Band 20")
+              and said_text(said, "Are you sure?"), said, "'Are you sure?' and 'Delete W1AW' said")
+    said = run.keys("space", until="deleted")
+    gone = '"W1AW"' not in program.log()
+    run.check(v + "the deletion is heard", gone and said_text(said, "W1AW, Band 20")
+              and said_text(said, "deleted"), said,
+              "W1AW gone from log.txt (%s), 'W1AW ... deleted' said" % gone)
+
+
+def menus_and_notices(run, program, v):
+    """Alt+F and Alt+B name the menu and its item with the focus; a band
+    chosen in the menu and Log "Time On" (Alt+L) are heard."""
+    # While a menu is open the keyboard stays where it is.
+    said = run.keys("alt+f", until="New", refocus=False)
+    run.check(v + "Alt+F names the File menu and New", said_text(said, "File")
+              and said_text(said, "New"), said, "'File' and 'New' said")
+    run.keys("Escape", refocus=False)
+    said = run.keys("alt+b", until="160", refocus=False)
+    run.check(v + "Alt+B names the Band menu and 160", said_text(said, "Band")
+              and said_text(said, "160"), said, "'Band' and '160' said")
+    said = run.keys("Down", "Down", "Return", until="Band 40", refocus=False)
+    check_said(run, v + "a band chosen in the menu is heard", said, "Band 40")
+    said = run.keys("alt+l", until="Time O") + run.keys("alt+l", until="Time O")
+    run.check(v + "Log Time On and Time Off are heard", said_text(said, "Time On")
+              and said_text(said, "Time Off"), said, "'Time On' and 'Time Off' said")
 
 
 def edit_dialog(run, program, v):
@@ -689,6 +846,38 @@ def edit_dialog(run, program, v):
         time.sleep(0.2)
     run.check(v + "Esc leaves the edited contact as it was", program.alive()
               and program.log() == before, [], "log.txt unchanged after Esc")
+
+
+def focused_object_name(program):
+    """The name of the first object with the focus, depth first: a list
+    rather than its row."""
+    return program_object(program, "o.getState().contains(pyatspi.STATE_FOCUSED)", "o.name")
+
+
+def spot_by_keyboard(run, program, v):
+    """A spot of the cluster taken by Enter on the spot list with the row
+    empty: the call goes into the call box, which Orca names with it."""
+    run.keys("ctrl+d", label="Ctrl+D: the spotting window")
+    if not wait_window(run, program, "DX Spotting Setup"):
+        run.check(v + "a spot taken by Enter", False, [], "the spotting window")
+        return
+    run.keys("alt+d", label="Done")
+    deadline = time.monotonic() + START_SECONDS
+    while time.monotonic() < deadline and cell_centre(program, "JA1ABC") is None:
+        time.sleep(0.5)
+    # Shift+Tab from the empty row round the window to the spot list.
+    for _ in range(40):
+        if focused_object_name(program) == "DX Spots":
+            break
+        subprocess.run(["xdotool", "key", "shift+Tab"], check=False)
+        time.sleep(0.3)
+    on_list = focused_object_name(program) == "DX Spots"
+    said = run.keys("Return", until="JA1ABC")
+    text = focused_text(program)
+    run.check(v + "a spot taken by Enter", on_list and text == "JA1ABC"
+              and focused_name(program) == "Call" and said_text(said, "JA1ABC"), said,
+              "Enter on the spot list (reached: %s) puts JA1ABC into the call box (%r), "
+              "heard" % (on_list, text))
 
 
 if __name__ == "__main__":
