@@ -106,8 +106,8 @@ void EntryRow::wireKeys(Window& window)
         {StateOrCountry, &EntryRow::stateKey}, {County, &EntryRow::countyKey},
         {ReportSent, &EntryRow::reportSentKey},
     };
-    for (const auto& [b, handler] : handlers) {
-        boxes_[b]->onKeyPress = [this, handler](int& k) {
+    for (const auto& [b, keyHandler] : handlers) {
+        boxes_[b]->onKeyPress = [this, handler = keyHandler](int& k) {
             if (!keyOfEmptyRow(k))
                 (this->*handler)(k);
         };
