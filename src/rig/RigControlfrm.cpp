@@ -576,7 +576,7 @@ void RigControlfrm::onLinkFailure(RigFailure failure)
             QStringLiteral("The comm port that you selected for rig interface is either in use, "
                            "invalid or the settings that you have selected are invalid.  Please "
                            "select another combination or choose None for your rig selection."),
-            link_->comComm1->permissionText()),
+            link_->permissionText()),
         QStringLiteral("Invalid Comm Settings."), MsgButtons::Ok, MsgIcon::Information);
     if (!isVisible())
         showModal(*this);

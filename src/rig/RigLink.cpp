@@ -84,6 +84,31 @@ bool RigPortLink::isOpen() const
     return comComm1->isOpen();
 }
 
+QString RigPortLink::permissionText() const
+{
+    return comComm1->permissionText();
+}
+
+bool RigPortLink::outputPending() const
+{
+    return comComm1->outBufferCount() > 0;
+}
+
+qint64 RigPortLink::bytesWaiting() const
+{
+    return comComm1->bytesWaiting();
+}
+
+bool RigPortLink::rtsRaised() const
+{
+    return comComm1->rts();
+}
+
+bool RigPortLink::dtrRaised() const
+{
+    return comComm1->dtr();
+}
+
 bool RigPortLink::write(const QByteArray& bytes)
 {
     return comComm1->output(bytes);
@@ -182,6 +207,22 @@ void RigLink::stopPolling()
 bool RigLink::polling() const
 {
     return running_;
+}
+
+bool RigLink::ticking() const
+{
+    return tmrGetData->isActive();
+}
+
+int RigLink::tickIntervalMs() const
+{
+    return tmrGetData->interval();
+}
+
+void RigLink::setTickIntervalForTesting(int ms)
+{
+    tmrGetData->setInterval(ms);
+    tmrGetData->start();
 }
 
 QString RigLink::rigName() const

@@ -57,8 +57,6 @@ public:
     RigPortLink(const RigSettings& settings, QObject* parent);
     ~RigPortLink() override;
 
-    SerialPort* comComm1 = nullptr; // the rig's serial port
-
     // The driver of a rig type; kept while the type stays the same and
     // until the next `takeDriver`.
     RigDriver& driver(const QString& rigType);
@@ -79,12 +77,23 @@ public:
 
     // The port's own reason for the last failure, or a plain one.
     QString portFailure() const;
+    // What the system said of the device's permissions when it could not
+    // be opened, or nothing.
+    QString permissionText() const;
+
+    // The port as it stands, for the tests of what goes out on the line
+    // and when (nothing else reads these).
+    bool outputPending() const;  // written bytes not yet sent
+    qint64 bytesWaiting() const; // reply bytes not yet read
+    bool rtsRaised() const;      // the power lines as the port holds them
+    bool dtrRaised() const;
 
 signals:
     void failed(zq::RigFailure failure);
 
 protected:
     const RigSettings& settings_;
+    SerialPort* comComm1 = nullptr; // the rig's serial port
 
 private:
     bool openPort(const QString& rigType);
@@ -115,12 +124,6 @@ class RigLink : public RigPortLink {
 public:
     RigLink(const RigSettings& settings, QObject* parent);
     ~RigLink() override;
-
-    QTimer* tmrGetData = nullptr; // the poll tick; running means "polling"
-
-    // The poll cycle's phase.
-    uint8_t AwaitingReply = 0;
-    uint8_t AlternateQuery = 0;
 
     // The last reading that counted: MHz (0 until one did) and mode; what
     // the dialog shows.
@@ -153,6 +156,15 @@ public:
     bool polling() const;
     // True from `lost` until `back` (or a start or stop).
     bool isLost() const { return lost_; }
+    // The poll timer runs: polling, and not paused by a command.
+    bool ticking() const;
+    // The poll timer's interval, ms.
+    int tickIntervalMs() const;
+    // A query went out: the next tick is a receive phase.
+    bool awaitingReply() const { return AwaitingReply != 0; }
+    // Tests that drive the ticks themselves: the poll timer restarted at
+    // `ms` (so slow that only the test's own ticks poll).
+    void setTickIntervalForTesting(int ms);
     // One tick: a send phase, or a receive phase when a query went out.
     void tmrGetData_Timer();
     // The mode of the sub-band RigFrequency lies in, when it lies in one.
@@ -220,6 +232,11 @@ private:
     void runCommandSteps();
     void resumePolling();
     void writePegasusFile(float frequency);
+
+    QTimer* tmrGetData = nullptr; // the poll tick
+    // The poll cycle's phase.
+    uint8_t AwaitingReply = 0;
+    uint8_t AlternateQuery = 0;
 
     std::deque<CommandStep> commandSteps_;
     QTimer* stepTimer_ = nullptr;
