@@ -11,8 +11,7 @@ namespace zq {
 // ---------------------------------------------------------------------------
 // The port
 
-RigPortLink::RigPortLink(const RigSettings& settings, QObject* parent)
-    : QObject(parent), settings_(settings)
+RigPortLink::RigPortLink(QObject* parent) : QObject(parent)
 {
     comComm1 = new SerialPort(this);
     comComm1->setObjectName(QStringLiteral("comComm1"));
@@ -36,8 +35,9 @@ RigDriver& RigPortLink::takeDriver(const QString& rigType)
     return *driver_;
 }
 
-bool RigPortLink::open(const QString& rigType)
+bool RigPortLink::open(const QString& rigType, RigSettings settings)
 {
+    settings_ = std::move(settings);
     const bool ok = openPort(rigType);
     if (!ok)
         emit failed(RigFailure::OpenFailed);
@@ -140,7 +140,7 @@ bool emptyReading(const RigReading& r)
 
 } // namespace
 
-RigLink::RigLink(const RigSettings& settings, QObject* parent) : RigPortLink(settings, parent)
+RigLink::RigLink(QObject* parent) : RigPortLink(parent)
 {
     tmrGetData = new QTimer(this);
     tmrGetData->setObjectName(QStringLiteral("tmrGetData"));
@@ -175,8 +175,9 @@ void RigLink::makeClean()
     lost_ = false;
 }
 
-void RigLink::start()
+void RigLink::start(RigSettings settings)
 {
+    settings_ = std::move(settings);
     makeClean();
     running_ = true;
     tmrGetData_Timer();

@@ -1,8 +1,9 @@
 #pragma once
 // The link to the radio: its serial port, its poll cycle, the decoding of
 // its replies by the rig type's driver (rig/RigDriver.h), and the check of
-// what a reply says before it counts.  The rig dialog keeps the settings
-// and shows what the link reports.
+// what a reply says before it counts.  The rig dialog keeps the settings,
+// hands the link a copy of them at each Test and shows what the link
+// reports.
 //
 // RigPortLink, the base, owns the port and the driver and turns what goes
 // wrong with the port into the signal `failed`.  RigLink, the polling
@@ -53,8 +54,7 @@ enum class RigFailure {
 class RigPortLink : public QObject {
     Q_OBJECT
 public:
-    // `settings` is the dialog's record, read where it stands at each use.
-    RigPortLink(const RigSettings& settings, QObject* parent);
+    explicit RigPortLink(QObject* parent);
     ~RigPortLink() override;
 
     // The driver of a rig type; kept while the type stays the same and
@@ -63,11 +63,12 @@ public:
     // Takes the type's driver afresh from the table (each Test does).
     RigDriver& takeDriver(const QString& rigType);
 
-    // Closes the port, sets it up for the type and opens it: the lines
-    // cleared before opening, the power line raised after, the opening
-    // bytes sent.  False, with `failed(OpenFailed)` emitted, when a step
-    // fails; a port that opened stays open.
-    bool open(const QString& rigType);
+    // Takes `settings` (the dialog's, as Test found them; kept until the
+    // next open or start), closes the port, sets it up for the type and
+    // opens it: the lines cleared before opening, the power line raised
+    // after, the opening bytes sent.  False, with `failed(OpenFailed)`
+    // emitted, when a step fails; a port that opened stays open.
+    bool open(const QString& rigType, RigSettings settings);
     // The same without `failed`: a port that went away, tried again.
     bool reopen(const QString& rigType);
     void close();
@@ -92,7 +93,7 @@ signals:
     void failed(zq::RigFailure failure);
 
 protected:
-    const RigSettings& settings_;
+    RigSettings settings_; // as the last open or start took them
     SerialPort* comComm1 = nullptr; // the rig's serial port
 
 private:
@@ -122,7 +123,7 @@ struct RigPollReport {
 class RigLink : public RigPortLink {
     Q_OBJECT
 public:
-    RigLink(const RigSettings& settings, QObject* parent);
+    explicit RigLink(QObject* parent);
     ~RigLink() override;
 
     // The last reading that counted: MHz (0 until one did) and mode; what
@@ -141,9 +142,9 @@ public:
 
     void setOptionsSource(std::function<RigPollOptions()> source) { options_ = std::move(source); }
 
-    // Test: the link made clean, the first send phase, then the timer
-    // started at the interval of the polling rate.
-    void start();
+    // Test: `settings` taken, the link made clean, the first send phase,
+    // then the timer started at the interval of the polling rate.
+    void start(RigSettings settings);
     // End Test: polling stopped, the port closed, the link made clean;
     // `stopped` is emitted.
     void stop();

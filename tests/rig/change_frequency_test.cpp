@@ -231,11 +231,16 @@ TEST_F(ChangeFrequencyTest, RefusedAndFailedCommands)
     EXPECT_TRUE(env.prompt().messageTexts().value(0).contains(QLatin1String("1270 MHz")));
     EXPECT_TRUE(rig().link().ticking());
 
-    // An Icom address that is not two hex digits.
+    // An Icom address that is not two hex digits in the record Test hands
+    // the link.
     freshRun();
     FakeRadio icom(FakeRadio::Family::Icom);
     polling(icom, QStringLiteral("Icom"));
     rig().RigSettings.FreqPoll = QStringLiteral("FE FE G4 E0 03 FD");
+    rig().Command1_Click();
+    pumpFor(30);
+    holdPolling();
+    icom.clearRecord();
     rig().ChangeFrequency(14.25f);
     pumpFor(150);
     EXPECT_TRUE(icom.receivedBytes().isEmpty());
