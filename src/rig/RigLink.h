@@ -73,8 +73,6 @@ public:
     bool reopen(const QString& rigType);
     void close();
     bool isOpen() const;
-    // Writes bytes; false when they could not be written.
-    bool write(const QByteArray& bytes);
 
     // The port's own reason for the last failure, or a plain one.
     QString portFailure() const;
@@ -93,6 +91,9 @@ signals:
     void failed(zq::RigFailure failure);
 
 protected:
+    // Writes bytes; false when they could not be written.
+    bool write(const QByteArray& bytes);
+
     RigSettings settings_; // as the last open or start took them
     SerialPort* comComm1 = nullptr; // the rig's serial port
 
@@ -188,6 +189,10 @@ public:
     // Sets `mode`, or the band plan's mode at `mhz` when it is empty.  A
     // mode change asked for while a command is under way follows it.
     void changeMode(float mhz, const QString& mode);
+    // The command test's bytes, written as they stand once the commands
+    // under way have gone out; nothing is read back, polling goes on, and
+    // a port that cannot take them sends nothing and says nothing.
+    void sendTestCommand(const QByteArray& bytes);
     // True while a command sequence is under way or waiting to start.
     bool commandPending() const { return !commandSteps_.empty(); }
     // Drops every command step not yet run.

@@ -328,7 +328,7 @@ TEST_F(ChangeFrequencyTest, APortThatNeverDrainsDelaysTheCommandButNeverHangsIt)
     // The radio stops reading; what the program writes fills the line.
     radio.setListening(false);
     const QByteArray filler(256 * 1024, 'x');
-    ASSERT_TRUE(rig().link().write(filler));
+    rig().link().sendTestCommand(filler);
     ASSERT_TRUE(rig().link().outputPending());
     rig().ChangeFrequency(14.25f);
     // Each wait gives up, and the commands are queued anyway.
