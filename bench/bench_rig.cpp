@@ -160,12 +160,12 @@ void BM_SendPhase(benchmark::State& state)
 {
     RigFixture fx;
     fx.rig->Command1_Click();
-    fx.rig->link().tmrGetData->stop();
+    fx.rig->link().stopPolling();
     for (auto _ : state) {
         state.PauseTiming();
-        fx.rig->link().AwaitingReply = 0;
         QCoreApplication::processEvents(); // the fake takes the last query
-        fx.rig->link().comComm1->discardInput();  // and its answer is dropped
+        if (fx.rig->link().awaitingReply())
+            fx.rig->link().tmrGetData_Timer(); // and its answer is read, untimed
         state.ResumeTiming();
         fx.rig->link().tmrGetData_Timer();
     }
@@ -176,10 +176,10 @@ void BM_ReceivePhase(benchmark::State& state)
 {
     RigFixture fx;
     fx.rig->Command1_Click();
-    fx.rig->link().tmrGetData->stop();
+    fx.rig->link().stopPolling();
     for (auto _ : state) {
         state.PauseTiming();
-        if (fx.rig->link().AwaitingReply == 0)
+        if (!fx.rig->link().awaitingReply())
             fx.rig->link().tmrGetData_Timer(); // send
         fx.radio.clearRecord();
         fx.waitForRadio(2);
@@ -201,8 +201,8 @@ void BM_PollStall(benchmark::State& state)
     fx.rig->Command1_Click();
     // The dialog's own timer, with every tick timed: the same ticks at the
     // same interval, driven through a timer that measures each one.
-    const int interval = fx.rig->link().tmrGetData->interval();
-    fx.rig->link().tmrGetData->stop();
+    const int interval = fx.rig->link().tickIntervalMs();
+    fx.rig->link().stopPolling();
     qint64 worstTick = 0;
     double worstTickCpu = 0;
     auto threadCpuMs = [] {

@@ -53,8 +53,7 @@ struct TuneFixture {
         rig->optComm(2)->setChecked(true);
         rig->show();
         rig->Command1_Click();
-        rig->link().tmrGetData->setInterval(3600 * 1000);
-        rig->link().tmrGetData->start();
+        rig->link().setTickIntervalForTesting(3600 * 1000);
         test::pumpFor(30);
     }
     ~TuneFixture()

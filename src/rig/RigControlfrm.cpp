@@ -91,7 +91,7 @@ RigControlfrm::RigControlfrm()
     setObjectName(QStringLiteral("RigControlfrm"));
     setWindowTitle(QStringLiteral(" Rig Interface Setup"));
     makeDoneOnly(*this);
-    link_ = new RigLink(RigSettings, this);
+    link_ = new RigLink(this);
     link_->setBandPlan(&BandPlanRows);
     link_->setOptionsSource([this] {
         return RigPollOptions{chkConvToHex->checkState() == Qt::Checked, OptFreq->isChecked(),
@@ -553,7 +553,7 @@ void RigControlfrm::Command1_Click()
     if (link_->takeDriver(t).usesPort())
         OpenRigPort();
     if (link_->isOpen() || !link_->driver(t).usesPort()) {
-        link_->start();
+        link_->start(RigSettings);
     } else {
         Command2->setEnabled(false);
         Label2->hide();
@@ -563,7 +563,7 @@ void RigControlfrm::Command1_Click()
 void RigControlfrm::OpenRigPort()
 {
     // A failure is reported by the link's signal (onLinkFailure).
-    link_->open(RigType());
+    link_->open(RigType(), RigSettings);
 }
 
 void RigControlfrm::onLinkFailure(RigFailure failure)
@@ -576,7 +576,7 @@ void RigControlfrm::onLinkFailure(RigFailure failure)
             QStringLiteral("The comm port that you selected for rig interface is either in use, "
                            "invalid or the settings that you have selected are invalid.  Please "
                            "select another combination or choose None for your rig selection."),
-            link_->comComm1->permissionText()),
+            link_->permissionText()),
         QStringLiteral("Invalid Comm Settings."), MsgButtons::Ok, MsgIcon::Information);
     if (!isVisible())
         showModal(*this);

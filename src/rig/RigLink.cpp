@@ -11,8 +11,7 @@ namespace zq {
 // ---------------------------------------------------------------------------
 // The port
 
-RigPortLink::RigPortLink(const RigSettings& settings, QObject* parent)
-    : QObject(parent), settings_(settings)
+RigPortLink::RigPortLink(QObject* parent) : QObject(parent)
 {
     comComm1 = new SerialPort(this);
     comComm1->setObjectName(QStringLiteral("comComm1"));
@@ -36,8 +35,9 @@ RigDriver& RigPortLink::takeDriver(const QString& rigType)
     return *driver_;
 }
 
-bool RigPortLink::open(const QString& rigType)
+bool RigPortLink::open(const QString& rigType, RigSettings settings)
 {
+    settings_ = std::move(settings);
     const bool ok = openPort(rigType);
     if (!ok)
         emit failed(RigFailure::OpenFailed);
@@ -84,6 +84,31 @@ bool RigPortLink::isOpen() const
     return comComm1->isOpen();
 }
 
+QString RigPortLink::permissionText() const
+{
+    return comComm1->permissionText();
+}
+
+bool RigPortLink::outputPending() const
+{
+    return comComm1->outBufferCount() > 0;
+}
+
+qint64 RigPortLink::bytesWaiting() const
+{
+    return comComm1->bytesWaiting();
+}
+
+bool RigPortLink::rtsRaised() const
+{
+    return comComm1->rts();
+}
+
+bool RigPortLink::dtrRaised() const
+{
+    return comComm1->dtr();
+}
+
 bool RigPortLink::write(const QByteArray& bytes)
 {
     return comComm1->output(bytes);
@@ -115,7 +140,7 @@ bool emptyReading(const RigReading& r)
 
 } // namespace
 
-RigLink::RigLink(const RigSettings& settings, QObject* parent) : RigPortLink(settings, parent)
+RigLink::RigLink(QObject* parent) : RigPortLink(parent)
 {
     tmrGetData = new QTimer(this);
     tmrGetData->setObjectName(QStringLiteral("tmrGetData"));
@@ -150,8 +175,9 @@ void RigLink::makeClean()
     lost_ = false;
 }
 
-void RigLink::start()
+void RigLink::start(RigSettings settings)
 {
+    settings_ = std::move(settings);
     makeClean();
     running_ = true;
     tmrGetData_Timer();
@@ -182,6 +208,22 @@ void RigLink::stopPolling()
 bool RigLink::polling() const
 {
     return running_;
+}
+
+bool RigLink::ticking() const
+{
+    return tmrGetData->isActive();
+}
+
+int RigLink::tickIntervalMs() const
+{
+    return tmrGetData->interval();
+}
+
+void RigLink::setTickIntervalForTesting(int ms)
+{
+    tmrGetData->setInterval(ms);
+    tmrGetData->start();
 }
 
 QString RigLink::rigName() const

@@ -1,8 +1,9 @@
 #pragma once
 // The link to the radio: its serial port, its poll cycle, the decoding of
 // its replies by the rig type's driver (rig/RigDriver.h), and the check of
-// what a reply says before it counts.  The rig dialog keeps the settings
-// and shows what the link reports.
+// what a reply says before it counts.  The rig dialog keeps the settings,
+// hands the link a copy of them at each Test and shows what the link
+// reports.
 //
 // RigPortLink, the base, owns the port and the driver and turns what goes
 // wrong with the port into the signal `failed`.  RigLink, the polling
@@ -53,11 +54,8 @@ enum class RigFailure {
 class RigPortLink : public QObject {
     Q_OBJECT
 public:
-    // `settings` is the dialog's record, read where it stands at each use.
-    RigPortLink(const RigSettings& settings, QObject* parent);
+    explicit RigPortLink(QObject* parent);
     ~RigPortLink() override;
-
-    SerialPort* comComm1 = nullptr; // the rig's serial port
 
     // The driver of a rig type; kept while the type stays the same and
     // until the next `takeDriver`.
@@ -65,26 +63,39 @@ public:
     // Takes the type's driver afresh from the table (each Test does).
     RigDriver& takeDriver(const QString& rigType);
 
-    // Closes the port, sets it up for the type and opens it: the lines
-    // cleared before opening, the power line raised after, the opening
-    // bytes sent.  False, with `failed(OpenFailed)` emitted, when a step
-    // fails; a port that opened stays open.
-    bool open(const QString& rigType);
+    // Takes `settings` (the dialog's, as Test found them; kept until the
+    // next open or start), closes the port, sets it up for the type and
+    // opens it: the lines cleared before opening, the power line raised
+    // after, the opening bytes sent.  False, with `failed(OpenFailed)`
+    // emitted, when a step fails; a port that opened stays open.
+    bool open(const QString& rigType, RigSettings settings);
     // The same without `failed`: a port that went away, tried again.
     bool reopen(const QString& rigType);
     void close();
     bool isOpen() const;
-    // Writes bytes; false when they could not be written.
-    bool write(const QByteArray& bytes);
 
     // The port's own reason for the last failure, or a plain one.
     QString portFailure() const;
+    // What the system said of the device's permissions when it could not
+    // be opened, or nothing.
+    QString permissionText() const;
+
+    // The port as it stands, for the tests of what goes out on the line
+    // and when (nothing else reads these).
+    bool outputPending() const;  // written bytes not yet sent
+    qint64 bytesWaiting() const; // reply bytes not yet read
+    bool rtsRaised() const;      // the power lines as the port holds them
+    bool dtrRaised() const;
 
 signals:
     void failed(zq::RigFailure failure);
 
 protected:
-    const RigSettings& settings_;
+    // Writes bytes; false when they could not be written.
+    bool write(const QByteArray& bytes);
+
+    RigSettings settings_; // as the last open or start took them
+    SerialPort* comComm1 = nullptr; // the rig's serial port
 
 private:
     bool openPort(const QString& rigType);
@@ -113,14 +124,8 @@ struct RigPollReport {
 class RigLink : public RigPortLink {
     Q_OBJECT
 public:
-    RigLink(const RigSettings& settings, QObject* parent);
+    explicit RigLink(QObject* parent);
     ~RigLink() override;
-
-    QTimer* tmrGetData = nullptr; // the poll tick; running means "polling"
-
-    // The poll cycle's phase.
-    uint8_t AwaitingReply = 0;
-    uint8_t AlternateQuery = 0;
 
     // The last reading that counted: MHz (0 until one did) and mode; what
     // the dialog shows.
@@ -138,9 +143,9 @@ public:
 
     void setOptionsSource(std::function<RigPollOptions()> source) { options_ = std::move(source); }
 
-    // Test: the link made clean, the first send phase, then the timer
-    // started at the interval of the polling rate.
-    void start();
+    // Test: `settings` taken, the link made clean, the first send phase,
+    // then the timer started at the interval of the polling rate.
+    void start(RigSettings settings);
     // End Test: polling stopped, the port closed, the link made clean;
     // `stopped` is emitted.
     void stop();
@@ -153,6 +158,15 @@ public:
     bool polling() const;
     // True from `lost` until `back` (or a start or stop).
     bool isLost() const { return lost_; }
+    // The poll timer runs: polling, and not paused by a command.
+    bool ticking() const;
+    // The poll timer's interval, ms.
+    int tickIntervalMs() const;
+    // A query went out: the next tick is a receive phase.
+    bool awaitingReply() const { return AwaitingReply != 0; }
+    // Tests that drive the ticks themselves: the poll timer restarted at
+    // `ms` (so slow that only the test's own ticks poll).
+    void setTickIntervalForTesting(int ms);
     // One tick: a send phase, or a receive phase when a query went out.
     void tmrGetData_Timer();
     // The mode of the sub-band RigFrequency lies in, when it lies in one.
@@ -175,6 +189,10 @@ public:
     // Sets `mode`, or the band plan's mode at `mhz` when it is empty.  A
     // mode change asked for while a command is under way follows it.
     void changeMode(float mhz, const QString& mode);
+    // The command test's bytes, written as they stand once the commands
+    // under way have gone out; nothing is read back, polling goes on, and
+    // a port that cannot take them sends nothing and says nothing.
+    void sendTestCommand(const QByteArray& bytes);
     // True while a command sequence is under way or waiting to start.
     bool commandPending() const { return !commandSteps_.empty(); }
     // Drops every command step not yet run.
@@ -220,6 +238,11 @@ private:
     void runCommandSteps();
     void resumePolling();
     void writePegasusFile(float frequency);
+
+    QTimer* tmrGetData = nullptr; // the poll tick
+    // The poll cycle's phase.
+    uint8_t AwaitingReply = 0;
+    uint8_t AlternateQuery = 0;
 
     std::deque<CommandStep> commandSteps_;
     QTimer* stepTimer_ = nullptr;

@@ -119,6 +119,19 @@ void RigLink::changeMode(float qChangeFrequency, const QString& ModeToChangeTo)
         runCommandSteps();
 }
 
+void RigLink::sendTestCommand(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    const bool idle = commandSteps_.empty();
+    queueAction(++lastJob_, [this, bytes] {
+        write(bytes);
+        return true;
+    });
+    if (idle)
+        runCommandSteps();
+}
+
 void RigLink::queueModeCommand(int job, const QString& rigType, float frequency, QString mode)
 {
     if (isNoRig(rigType))

@@ -119,7 +119,7 @@ void frmFrequencyTest::Command1_Click()
     RigControlfrm* rig = WindowRegistry::existing<RigControlfrm>();
     if (command.isEmpty() || !rig)
         return;
-    rig->link().write(command);
+    rig->link().sendTestCommand(command);
 }
 
 void frmFrequencyTest::Command2_Click()

@@ -33,7 +33,7 @@ public:
     EntryBox* Text2 = nullptr; // frequency in MHz
     QPushButton* Command2 = nullptr;
 
-    // Send: writes Text1 (blanks around it stripped) to the rig port as it
+    // Send: the link writes Text1 (blanks around it stripped) to the rig as it
     // stands, or as bytes when "Convert to Hex" is ticked.  Nothing is
     // appended, nothing read back; a text that converts to nothing, a
     // character that is not one byte or a closed port sends nothing.

@@ -41,7 +41,7 @@ protected:
     void pollUntil(FakeRadio& radio, int queries, int maxTicks = 16)
     {
         for (int i = 0; i < maxTicks; ++i) {
-            if (radio.queries().size() >= queries && rig().link().AwaitingReply == 0)
+            if (radio.queries().size() >= queries && !rig().link().awaitingReply())
                 return;
             pumpFor(25);
             tick();
@@ -70,7 +70,7 @@ protected:
     void startTest()
     {
         rig().Command1_Click();
-        rig().link().tmrGetData->stop();
+        rig().link().stopPolling();
     }
 
     // Lets the fake take the queries sent so far and answer them.
@@ -129,8 +129,8 @@ private:
         // Generous bounds: each wait ends as soon as it holds.
         pumpUntil([&] { return radio.queries().size() >= before + perPoll_; }, 20000);
         const qint64 answered = radio.written() - wroteBefore;
-        const SerialPort& port = *rig().link().comComm1;
-        pumpUntil([&] { return !port.isOpen() || port.bytesWaiting() >= answered; }, 20000);
+        const RigLink& link = rig().link();
+        pumpUntil([&] { return !link.isOpen() || link.bytesWaiting() >= answered; }, 20000);
         tick();
     }
 

@@ -31,7 +31,7 @@ protected:
         attach(radio);
         choose(type);
         rig().Command1_Click();
-        ASSERT_TRUE(rig().link().tmrGetData->isActive()) << type.toStdString();
+        ASSERT_TRUE(rig().link().ticking()) << type.toStdString();
         pumpFor(30);
         holdPolling();
         radio.clearRecord();
@@ -39,8 +39,7 @@ protected:
 
     void holdPolling()
     {
-        rig().link().tmrGetData->setInterval(HeldInterval);
-        rig().link().tmrGetData->start();
+        rig().link().setTickIntervalForTesting(HeldInterval);
     }
 
     // Runs the event loop until the command sequence has ended and the
@@ -94,14 +93,14 @@ TEST_F(ChangeFrequencyTest, EveryFamilySendsTheBandPlansModeThenTheFrequency)
         polling(radio, QLatin1String(c.rig));
         float f = 14.25f;
         rig().ChangeFrequency(f);
-        EXPECT_FALSE(rig().link().tmrGetData->isActive()); // paused for the whole command
+        EXPECT_FALSE(rig().link().ticking()); // paused for the whole command
         finish();
         EXPECT_EQ(radio.receivedBytes().toHex(' '), c.expected.toHex(' '));
         EXPECT_EQ(f, 14.25f);
         EXPECT_TRUE(env.prompt().messageTitles().isEmpty());
         // Polling resumes where it stood, at its own rate.
-        EXPECT_TRUE(rig().link().tmrGetData->isActive());
-        EXPECT_EQ(rig().link().tmrGetData->interval(), HeldInterval);
+        EXPECT_TRUE(rig().link().ticking());
+        EXPECT_EQ(rig().link().tickIntervalMs(), HeldInterval);
     }
 }
 
@@ -163,12 +162,12 @@ TEST_F(ChangeFrequencyTest, PollingPausedThenResumedWindowAliveOthersIgnoredOrQu
     // The radio read the mode command from the event loop while the
     // command was still under way.
     EXPECT_TRUE(rig().commandPending());
-    EXPECT_FALSE(rig().link().tmrGetData->isActive());
+    EXPECT_FALSE(rig().link().ticking());
     finish();
     other.stop();
     EXPECT_GT(ticks, 0);
     EXPECT_EQ(radio.queries(), (QList<QByteArray>{"MD2;", "FA00014250000;", "MD3;"}));
-    EXPECT_TRUE(rig().link().tmrGetData->isActive());
+    EXPECT_TRUE(rig().link().ticking());
 
     // The poll cycle goes on: the pending reply phase, then a new query.
     radio.clearRecord();
@@ -194,12 +193,12 @@ TEST_F(ChangeFrequencyTest, PollingPausedThenResumedWindowAliveOthersIgnoredOrQu
     rig().ChangeFrequency(14.25f);
     rig().Command2_Click();
     finish();
-    EXPECT_FALSE(rig().link().tmrGetData->isActive());
+    EXPECT_FALSE(rig().link().ticking());
     EXPECT_EQ(env.prompt().messageTitles(),
               (QStringList{"Error Changing Mode", "Error Changing Frequency"}));
     env.prompt().clear();
     rig().Command1_Click();
-    ASSERT_TRUE(rig().link().comComm1->isOpen());
+    ASSERT_TRUE(rig().link().isOpen());
     pumpFor(30);
     radio.clearRecord();
 
@@ -230,13 +229,18 @@ TEST_F(ChangeFrequencyTest, RefusedAndFailedCommands)
     EXPECT_TRUE(radio.receivedBytes().isEmpty());
     EXPECT_EQ(env.prompt().messageTitles(), QStringList{"Error Changing Frequency"});
     EXPECT_TRUE(env.prompt().messageTexts().value(0).contains(QLatin1String("1270 MHz")));
-    EXPECT_TRUE(rig().link().tmrGetData->isActive());
+    EXPECT_TRUE(rig().link().ticking());
 
-    // An Icom address that is not two hex digits.
+    // An Icom address that is not two hex digits in the record Test hands
+    // the link.
     freshRun();
     FakeRadio icom(FakeRadio::Family::Icom);
     polling(icom, QStringLiteral("Icom"));
     rig().RigSettings.FreqPoll = QStringLiteral("FE FE G4 E0 03 FD");
+    rig().Command1_Click();
+    pumpFor(30);
+    holdPolling();
+    icom.clearRecord();
     rig().ChangeFrequency(14.25f);
     pumpFor(150);
     EXPECT_TRUE(icom.receivedBytes().isEmpty());
@@ -254,7 +258,7 @@ TEST_F(ChangeFrequencyTest, RefusedAndFailedCommands)
     polling(kenwood, QStringLiteral("Kenwood"));
     rig().ChangeFrequency(14.25f);
     pumpUntil([&] { return kenwood.queries().size() >= 1; });
-    rig().link().comComm1->close();
+    rig().link().close();
     finish();
     EXPECT_EQ(kenwood.queries(), QList<QByteArray>{"MD2;"});
     EXPECT_EQ(env.prompt().messageTitles(), QStringList{"Error Changing Frequency"});
@@ -288,7 +292,7 @@ TEST_F(ChangeFrequencyTest, ModeChangesAndThePegasusFile)
     finish();
     EXPECT_EQ(radio.queries(), (QList<QByteArray>{"MD6;", "MD2;"}));
     EXPECT_TRUE(env.prompt().messageTitles().isEmpty());
-    EXPECT_TRUE(rig().link().tmrGetData->isActive()); // a mode change leaves polling alone
+    EXPECT_TRUE(rig().link().ticking()); // a mode change leaves polling alone
 
     // The Pegasus radio is driven through its exchange file.
     freshRun();
@@ -302,7 +306,7 @@ TEST_F(ChangeFrequencyTest, ModeChangesAndThePegasusFile)
     out.write("14.025,\"CW\"\r\n"); // the radio's mode, read by the poll
     out.close();
     rig().Command1_Click();
-    ASSERT_TRUE(rig().link().tmrGetData->isActive());
+    ASSERT_TRUE(rig().link().ticking());
     holdPolling();
     tick();
     ASSERT_EQ(rig().link().mode(), "CW");
@@ -312,7 +316,7 @@ TEST_F(ChangeFrequencyTest, ModeChangesAndThePegasusFile)
     QFile in(pegasusFolder() + QStringLiteral("/PEGASUS.IN"));
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     EXPECT_EQ(in.readAll(), "14.25\r\nCW\r\n");
-    EXPECT_TRUE(rig().link().tmrGetData->isActive());
+    EXPECT_TRUE(rig().link().ticking());
     EXPECT_TRUE(QDir(pegasusFolder()).entryList(QDir::Files) == QStringList{"PEGASUS.IN"});
     qputenv("HOME", oldHome);
 }
@@ -324,13 +328,13 @@ TEST_F(ChangeFrequencyTest, APortThatNeverDrainsDelaysTheCommandButNeverHangsIt)
     // The radio stops reading; what the program writes fills the line.
     radio.setListening(false);
     const QByteArray filler(256 * 1024, 'x');
-    ASSERT_TRUE(rig().link().comComm1->output(filler));
-    ASSERT_GE(rig().link().comComm1->outBufferCount(), 1);
+    rig().link().sendTestCommand(filler);
+    ASSERT_TRUE(rig().link().outputPending());
     rig().ChangeFrequency(14.25f);
     // Each wait gives up, and the commands are queued anyway.
     ASSERT_TRUE(pumpUntil([&] { return !rig().commandPending(); }, 20000));
     EXPECT_EQ(env.prompt().messageTexts(), QStringList{});
-    EXPECT_TRUE(rig().link().tmrGetData->isActive());
+    EXPECT_TRUE(rig().link().ticking());
     radio.setListening(true);
     pumpUntil([&] { return radio.receivedBytes().size() >= filler.size() + 18; }, 10000);
     EXPECT_TRUE(radio.receivedBytes().endsWith("MD2;FA00014250000;"));

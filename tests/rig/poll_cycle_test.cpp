@@ -112,7 +112,7 @@ TEST_F(PollCycleTest, EveryFamilyQueriesAndDecodesItsExampleReplies)
             EXPECT_TRUE(raw.contains(QString::fromLatin1(c.modeAnswer.isEmpty() ? c.frequencyAnswer
                                                                                  : c.modeAnswer)))
                 << raw.toStdString();
-        EXPECT_EQ(d.link().AwaitingReply, 0);
+        EXPECT_FALSE(d.link().awaitingReply());
         // The log window follows.
         EXPECT_EQ(EntryState::instance().CurrentFrequencyText,
                   formatFrequencyText(QString::fromLatin1(c.lblFreq).toFloat()));
@@ -303,14 +303,14 @@ TEST_F(PollCycleTest, AFrequencyInNoBandIsRefusedByEveryFamilyAsAnUnreadableRepl
         const auto twoFrequencyReplies = [&] {
             if (pegasus) {
                 for (int read = 0; read < 2;) {
-                    read += d.link().AwaitingReply;
+                    read += d.link().awaitingReply() ? 1 : 0;
                     tick();
                 }
                 return;
             }
             const qsizetype target = radio.queries().count(c.freqQuery) + 2;
             for (int i = 0; i < 24; ++i) {
-                if (radio.queries().count(c.freqQuery) >= target && d.link().AwaitingReply == 0)
+                if (radio.queries().count(c.freqQuery) >= target && !d.link().awaitingReply())
                     return;
                 pumpFor(25);
                 tick();
@@ -321,7 +321,7 @@ TEST_F(PollCycleTest, AFrequencyInNoBandIsRefusedByEveryFamilyAsAnUnreadableRepl
             return QStringList{formatRigFrequency(d.link().frequency()), d.link().mode(), d.lblFreq->text(),
                                d.lblMode->text(), st.CurrentBand, st.CurrentMode,
                                EntryState::instance().CurrentFrequencyText,
-                               QString::number(d.link().AwaitingReply),
+                               QString::number(d.link().awaitingReply()),
                                env.prompt().messageTitles().join(u'|')}
                 .join(u' ')
                 .toStdString();
@@ -458,7 +458,7 @@ TEST_F(PollCycleTest, ShortSplitLateAndGarbledRepliesChangeNothingTheyMustNot)
         settle(radio, 5);
         tick(); // nothing yet
         EXPECT_FLOAT_EQ(d.link().frequency(), 7.025f);
-        EXPECT_EQ(d.link().AwaitingReply, 0);
+        EXPECT_FALSE(d.link().awaitingReply());
         radio.setFault(FakeRadio::Fault::None);
         radio.answer(bytesOf({0, 0, 0, 0, 3}), bytesOf({0x01, 0x81, 0x00, 0x00, 0x82}));
         pumpFor(150);
@@ -484,14 +484,19 @@ TEST_F(PollCycleTest, AlternationOutputPendingAndAReceivePhaseCap)
     attach(icom);
     choose(QStringLiteral("Icom"));
     d.txtFreq->setText(QStringLiteral("FE FE 64 E0 03"));
-    startTest();
-    EXPECT_EQ(d.link().AlternateQuery, 1);
-    EXPECT_EQ(d.link().AwaitingReply, 1);
+    startTest(); // the frequency's turn: nothing goes out
+    EXPECT_TRUE(d.link().awaitingReply());
     tick();
-    tick();
-    EXPECT_EQ(d.link().AlternateQuery, 0);
+    tick(); // the mode's turn
     settle(icom, 1);
-    EXPECT_EQ(icom.queries(), QList<QByteArray>{bytesOf({0xFE, 0xFE, 0x64, 0xE0, 0x04, 0xFD})});
+    const QByteArray modeQuery = bytesOf({0xFE, 0xFE, 0x64, 0xE0, 0x04, 0xFD});
+    EXPECT_EQ(icom.queries(), QList<QByteArray>{modeQuery});
+    tick();
+    tick(); // the frequency's turn again: nothing
+    tick();
+    tick(); // the mode's
+    settle(icom, 2);
+    EXPECT_EQ(icom.queries(), (QList<QByteArray>{modeQuery, modeQuery}));
 
     // Output still pending: no query, no alternation, the phase counts.
     FakeRadio other(FakeRadio::Family::Raw);
@@ -501,13 +506,13 @@ TEST_F(PollCycleTest, AlternationOutputPendingAndAReceivePhaseCap)
     const QString big(30000, QLatin1Char('A')); // more than the line holds
     d.txtFreq->setText(big);
     startTest(); // Test starts the link clean: the first phase sends
-    ASSERT_GT(d.link().comComm1->outBufferCount(), 0);
-    EXPECT_EQ(d.link().AwaitingReply, 1);
+    ASSERT_TRUE(d.link().outputPending());
+    EXPECT_TRUE(d.link().awaitingReply());
     tick();
     tick(); // a send phase with output pending
-    EXPECT_EQ(d.link().AwaitingReply, 1);
+    EXPECT_TRUE(d.link().awaitingReply());
     other.setListening(true);
-    pumpUntil([&] { return d.link().comComm1->outBufferCount() == 0 && other.receivedBytes().size() >= big.size(); });
+    pumpUntil([&] { return !d.link().outputPending() && other.receivedBytes().size() >= big.size(); });
     pumpFor(50);
     EXPECT_EQ(other.receivedBytes().size(), big.size()); // sent once only
 
@@ -598,9 +603,9 @@ TEST_F(PollCycleTest, PegasusReadsItsFileWithoutAPort)
     f.close();
     choose(QStringLiteral("Ten Tec Pegasus"));
     d.Command1_Click();
-    EXPECT_FALSE(d.link().comComm1->isOpen());
-    EXPECT_TRUE(d.link().tmrGetData->isActive());
-    d.link().tmrGetData->stop();
+    EXPECT_FALSE(d.link().isOpen());
+    EXPECT_TRUE(d.link().ticking());
+    d.link().stopPolling();
     tick(); // receive: the file
     qputenv("HOME", oldHome);
     EXPECT_FLOAT_EQ(d.link().frequency(), 21.025f);
@@ -629,10 +634,10 @@ TEST_F(PollCycleTest, FrontPanelPollOfSevenCharactersSendsThreeBytes)
     startTest();
     pumpUntil([&] { return radio.receivedBytes().size() >= 3; });
     EXPECT_EQ(radio.receivedBytes(), bytesOf({0x3F, 0x41, 0x00}));
-    EXPECT_EQ(d.link().AlternateQuery, 1);
     tick(); // receive
-    tick(); // the mode's turn
-    EXPECT_EQ(d.link().AlternateQuery, 0);
+    tick(); // the mode's turn: its string is too short, nothing goes out
+    pumpFor(30);
+    EXPECT_EQ(radio.receivedBytes().size(), 3);
     tick();
     tick(); // the frequency again
     pumpUntil([&] { return radio.receivedBytes().size() >= 6; });

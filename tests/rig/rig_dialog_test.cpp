@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <termios.h>
 
 namespace zq::test {
 namespace {
@@ -87,7 +88,7 @@ TEST_F(RigDialogTest, ControlsCaptionsAndDefaults)
     EXPECT_TRUE(d.Label10->isHidden());
     EXPECT_TRUE(d.Label2->isHidden());
     EXPECT_FALSE(d.Command2->isEnabled());
-    EXPECT_FALSE(d.link().tmrGetData->isActive());
+    EXPECT_FALSE(d.link().ticking());
 }
 
 TEST_F(RigDialogTest, EachTypeLoadsItsDefaults)
@@ -168,7 +169,7 @@ TEST_F(RigDialogTest, DoneWritesRigCntrlByteExactAndALaterLoadRestoresTheDialog)
     rig().cmdDone->click();
 
     EXPECT_FALSE(rig().isVisible());
-    EXPECT_TRUE(rig().link().tmrGetData->isActive()); // Done tested: polling goes on
+    EXPECT_TRUE(rig().link().ticking()); // Done tested: polling goes on
     EXPECT_EQ(env.readWorkFile(QStringLiteral("RigCntrl.txt")),
               QByteArray("\"4800 \"\r\n\"N\"\r\n\"8\"\r\n\"2\"\r\n\"MD;\"\r\n\"FA;\"\r\n"
                          "\"4800,N,8,2\"\r\n3\r\n\"N\"\r\n\"F\"\r\n\"Kenwood\"\r\n0\r\n0\r\n2\r\n"));
@@ -192,7 +193,7 @@ TEST_F(RigDialogTest, DoneWritesRigCntrlByteExactAndALaterLoadRestoresTheDialog)
     EXPECT_EQ(d.txtMode->text(), "MD;");
     EXPECT_EQ(d.RigSettings.BaudRate, "4800 ");
     EXPECT_EQ(d.RigSettings.PortSettings, "4800,N,8,2");
-    EXPECT_FALSE(d.link().tmrGetData->isActive()); // loading starts nothing
+    EXPECT_FALSE(d.link().ticking()); // loading starts nothing
 }
 
 TEST_F(RigDialogTest, DoneWithoutATestWritesAWholeFileOfDefaults)
@@ -253,7 +254,7 @@ TEST_F(RigDialogTest, LoadingStopsAtTheFirstValueTheFileOrTheControlsCannotTake)
         EXPECT_EQ(d.optPollSlow->isChecked(), c.portsChanged) << c.name;
         EXPECT_EQ(d.chkConvToHex->isChecked(), c.hexTicked) << c.name;
         EXPECT_TRUE(d.OptRig->isChecked()) << c.name; // 0 and unread leave "Rig"
-        EXPECT_FALSE(d.link().tmrGetData->isActive()) << c.name;
+        EXPECT_FALSE(d.link().ticking()) << c.name;
     }
     // The Icom note after loading: "Icom" only.
     freshRun();
@@ -293,7 +294,7 @@ TEST_F(RigDialogTest, TestWithNoneOnlyCapturesAndAMissingPortIsReported)
     EXPECT_EQ(d.RigSettings.PortNumber, 5);
     EXPECT_EQ(d.RigSettings.PortSettings, "9600,N,8,1");
     EXPECT_EQ(d.lblFreq->text(), "keep");
-    EXPECT_FALSE(d.link().comComm1->isOpen());
+    EXPECT_FALSE(d.link().isOpen());
     EXPECT_TRUE(env.prompt().calls().empty());
 
     // A port without a device: beep, message, and the hidden dialog is
@@ -309,7 +310,7 @@ TEST_F(RigDialogTest, TestWithNoneOnlyCapturesAndAMissingPortIsReported)
     EXPECT_EQ(d.lblMode->text(), "No Response");
     EXPECT_FALSE(d.Command2->isEnabled());
     EXPECT_TRUE(d.Label2->isHidden());
-    EXPECT_FALSE(d.link().tmrGetData->isActive());
+    EXPECT_FALSE(d.link().ticking());
 
     // Shown already: no second modal showing.
     d.show();
@@ -338,7 +339,7 @@ TEST_F(RigDialogTest, ARefusedPortIsReportedWithWhyAndTheFix)
                           "invalid or the settings that you have selected are invalid.  Please "
                           "select another combination or choose None for your rig selection.\n\n"
                           + refusal(refused)});
-    EXPECT_FALSE(d.link().comComm1->isOpen());
+    EXPECT_FALSE(d.link().isOpen());
 }
 
 TEST_F(RigDialogTest, DoneWithAFailingPortStillSavesAndHides)
@@ -389,8 +390,8 @@ TEST_F(RigDialogTest, StartUpWithTheRadioMissingShowsTheDialogAndWaitsForDone)
     start(1);
     EXPECT_EQ(env.prompt().beeps(), 1);
     EXPECT_EQ(order, (QStringList{"modal RigControlfrm", "Invalid Comm Settings.", "hidden"}));
-    EXPECT_TRUE(rig().link().tmrGetData->isActive());
-    EXPECT_TRUE(rig().link().comComm1->isOpen());
+    EXPECT_TRUE(rig().link().ticking());
+    EXPECT_TRUE(rig().link().isOpen());
     EXPECT_EQ(rig().RigSettings.PortNumber, RadioPort);
     EXPECT_EQ(env.readWorkFile(QStringLiteral("RigCntrl.txt")).split('\n').value(10), "\"Kenwood\"\r");
 }
@@ -404,7 +405,7 @@ TEST_F(RigDialogTest, TheSettingsFileHasTheLastWordOnTheRigAtStartUp)
     start(1);
     ASSERT_TRUE(WindowRegistry::isLoaded<RigControlfrm>());
     EXPECT_EQ(RigControlfrm::RigType(), "None");
-    EXPECT_FALSE(rig().link().tmrGetData->isActive());
+    EXPECT_FALSE(rig().link().ticking());
     EXPECT_FALSE(env.prompt().messageTitles().contains("Invalid Comm Settings."));
 }
 
@@ -429,16 +430,16 @@ TEST_F(RigDialogTest, OpeningBytesHandshakingAndPowerLine)
     ASSERT_GE(yaesu.queries().size(), 2);
     EXPECT_EQ(yaesu.queries()[0], bytesOf({0, 0, 0, 0, 0}));    // opening
     EXPECT_EQ(yaesu.queries()[1], bytesOf({0, 0, 0, 0, 0x03})); // the first query
-    EXPECT_TRUE(d.link().comComm1->rts());
-    EXPECT_FALSE(d.link().comComm1->dtr());
-    EXPECT_EQ(d.link().comComm1->handshaking(), Handshaking::None);
+    EXPECT_TRUE(d.link().rtsRaised());
+    EXPECT_FALSE(d.link().dtrRaised());
+    EXPECT_FALSE(yaesu.lineCFlags() & CRTSCTS); // no handshaking on the line
 
     // End Test sends nothing and closes.
     yaesu.clearRecord();
     d.Command2_Click();
     pumpFor(30);
     EXPECT_TRUE(yaesu.receivedBytes().isEmpty());
-    EXPECT_FALSE(d.link().comComm1->isOpen());
+    EXPECT_FALSE(d.link().isOpen());
 
     FakeRadio orion(FakeRadio::Family::Orion);
     attach(orion);
@@ -448,16 +449,16 @@ TEST_F(RigDialogTest, OpeningBytesHandshakingAndPowerLine)
     pollUntil(orion, 3);
     ASSERT_GE(orion.queries().size(), 3);
     EXPECT_EQ(orion.queries().mid(0, 3), (QList<QByteArray>{"X\r", "?AF\r", "?RMM\r"}));
-    EXPECT_TRUE(d.link().comComm1->dtr());
-    EXPECT_EQ(d.link().comComm1->handshaking(), Handshaking::Rts);
+    EXPECT_TRUE(d.link().dtrRaised());
+    EXPECT_TRUE(orion.lineCFlags() & CRTSCTS);
 
     // RTS handshaking stays for the rest of the run.
     FakeRadio kenwood(FakeRadio::Family::Kenwood);
     attach(kenwood);
     choose(QStringLiteral("Kenwood"));
     startTest();
-    EXPECT_TRUE(d.link().comComm1->isOpen());
-    EXPECT_EQ(d.link().comComm1->handshaking(), Handshaking::Rts);
+    EXPECT_TRUE(d.link().isOpen());
+    EXPECT_TRUE(kenwood.lineCFlags() & CRTSCTS);
 }
 
 TEST_F(RigDialogTest, UnloadingWhilePollingAYaesuSendsTheClosingBytesFirst)
@@ -467,7 +468,7 @@ TEST_F(RigDialogTest, UnloadingWhilePollingAYaesuSendsTheClosingBytesFirst)
     attach(radio);
     choose(QStringLiteral("Yaesu 890"));
     rig().Command1_Click();
-    ASSERT_TRUE(rig().link().tmrGetData->isActive());
+    ASSERT_TRUE(rig().link().ticking());
     settle(radio, 2);
     radio.clearRecord();
     WindowRegistry::unload<RigControlfrm>();
@@ -531,21 +532,21 @@ TEST_F(RigDialogTest, ChangeFrequencyNeedsPollingCopyTakesTheRawReplyModeByClear
     d.OptDont->click();
     EXPECT_EQ(d.lblMode->text(), "No Response");
     EXPECT_TRUE(d.link().mode().isEmpty());
-    EXPECT_TRUE(d.link().tmrGetData->isActive()); // polling goes on
+    EXPECT_TRUE(d.link().ticking()); // polling goes on
 
     // A serial option or the focus in a poll-string box ends the test.
     d.optBaud96->click();
-    EXPECT_FALSE(d.link().tmrGetData->isActive());
-    EXPECT_FALSE(d.link().comComm1->isOpen());
+    EXPECT_FALSE(d.link().ticking());
+    EXPECT_FALSE(d.link().isOpen());
     EXPECT_TRUE(d.lblMode->text().isEmpty());
     d.Command1_Click();
-    EXPECT_TRUE(d.link().tmrGetData->isActive());
-    EXPECT_EQ(d.link().tmrGetData->interval(), 250);
+    EXPECT_TRUE(d.link().ticking());
+    EXPECT_EQ(d.link().tickIntervalMs(), 250);
     d.show();
     QApplication::setActiveWindow(&d);
     d.txtFreq->setFocus();
-    pumpUntil([&] { return !d.link().tmrGetData->isActive(); }, 1000);
-    EXPECT_FALSE(d.link().tmrGetData->isActive());
+    pumpUntil([&] { return !d.link().ticking(); }, 1000);
+    EXPECT_FALSE(d.link().ticking());
 }
 
 } // namespace
@@ -572,7 +573,7 @@ TEST_F(RigDialogTest, OpeningTheDialogChoosesNoRig)
             env.writeWorkFile(QStringLiteral("RigCntrl.txt"), file);
         st.RigType = QStringLiteral("Kenwood");
         LogWindow& w = begin();
-        ASSERT_TRUE(rig().link().tmrGetData->isActive());
+        ASSERT_TRUE(rig().link().ticking());
 
         w.mnuRigInterface->trigger();
         RigControlfrm& d = rig();
@@ -583,7 +584,7 @@ TEST_F(RigDialogTest, OpeningTheDialogChoosesNoRig)
         QCoreApplication::processEvents();
         EXPECT_TRUE(d.List1->selectedItems().isEmpty());
         EXPECT_EQ(RigControlfrm::RigType(), "Kenwood");
-        EXPECT_TRUE(d.link().tmrGetData->isActive());
+        EXPECT_TRUE(d.link().ticking());
 
         QTest::keyClick(d.List1, Qt::Key_Escape);
         EXPECT_TRUE(d.isVisible());
@@ -595,7 +596,7 @@ TEST_F(RigDialogTest, OpeningTheDialogChoosesNoRig)
         EXPECT_EQ(savedSettings().RigType, "Kenwood");
         EXPECT_EQ(env.readWorkFile(QStringLiteral("RigCntrl.txt")).split('\n').value(10),
                   "\"Kenwood\"\r");
-        EXPECT_TRUE(d.link().tmrGetData->isActive());
+        EXPECT_TRUE(d.link().ticking());
     }
 }
 

@@ -33,10 +33,9 @@ protected:
         attach(radio);
         choose(QStringLiteral("Kenwood"));
         rig().Command1_Click();
-        ASSERT_TRUE(rig().link().tmrGetData->isActive());
+        ASSERT_TRUE(rig().link().ticking());
         pumpFor(30);
-        rig().link().tmrGetData->setInterval(3600 * 1000);
-        rig().link().tmrGetData->start();
+        rig().link().setTickIntervalForTesting(3600 * 1000);
         radio.clearRecord();
     }
 
@@ -236,7 +235,7 @@ TEST_F(TuningWindowsTest, CommandTestDialogSendsRawCommandsAndFrequencies)
         d.Command1->click();
         settle(radio, 1);
         EXPECT_EQ(radio.receivedBytes(), "FA00028475000;");
-        EXPECT_TRUE(rig().link().tmrGetData->isActive());
+        EXPECT_TRUE(rig().link().ticking());
 
         // A character that is not one byte: nothing is sent.
         radio.clearRecord();
