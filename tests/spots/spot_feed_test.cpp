@@ -242,9 +242,13 @@ TEST_F(SpotFeedTest, TheBandMapRefreshIsDueAfter361TicksWithoutASpotAndNoTickRun
     feed.hold();
     feed.tick(); // waits: a link is opening or closing
     feed.release();
-    EXPECT_EQ(due.size(), 0);
-    EXPECT_EQ(feed.labelUpdateTimeCounter(), float(SpotFeed::BandMapRefreshTicks));
+    EXPECT_EQ(due.size(), 0); // had the held tick counted, it would be due now
     feed.tick();
     EXPECT_EQ(due.size(), 1);
-    EXPECT_EQ(feed.labelUpdateTimeCounter(), 0.0f);
+    // The count starts again after the refresh.
+    for (int i = 0; i < SpotFeed::BandMapRefreshTicks; ++i)
+        feed.tick();
+    EXPECT_EQ(due.size(), 1);
+    feed.tick();
+    EXPECT_EQ(due.size(), 2);
 }
