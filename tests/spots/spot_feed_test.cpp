@@ -252,3 +252,25 @@ TEST_F(SpotFeedTest, TheBandMapRefreshIsDueAfter361TicksWithoutASpotAndNoTickRun
     feed.tick();
     EXPECT_EQ(due.size(), 2);
 }
+
+TEST_F(SpotFeedTest, ASpotRestartsTheCountToTheBandMapRefresh)
+{
+    FakeRadio tnc(FakeRadio::Family::Raw);
+    ASSERT_TRUE(tnc.ok());
+    tnc.writeComPorts(env.workDir(), 1);
+    feed.setSource(QStringLiteral("TNC"));
+    ASSERT_TRUE(feed.openTnc(port1()));
+    QSignalSpy due(&feed, &SpotFeed::bandMapRefreshDue);
+    for (int i = 0; i < SpotFeed::BandMapRefreshTicks - 1; ++i)
+        feed.tick();
+    tnc.send(SpotA);
+    ASSERT_TRUE(ticksUntil([&] { return spots.size() == 1; }));
+    const qsizetype before = due.size();
+    // The tick that took the spot counts as the first of the next 361.
+    for (int i = 0; i < SpotFeed::BandMapRefreshTicks - 1; ++i)
+        feed.tick();
+    EXPECT_EQ(due.size(), before);
+    feed.tick();
+    EXPECT_EQ(due.size(), before + 1);
+    EXPECT_EQ(spots.size(), 1);
+}
