@@ -139,11 +139,6 @@ bool SpotFeed::sendTncCommandCharacter(char c)
     return tnc_->sendCommandCharacter(c);
 }
 
-const SpotStream& SpotFeed::tncStream() const
-{
-    return tnc_->StreamBuffer;
-}
-
 // ---------------------------------------------------------------------------
 // The Telnet link
 

@@ -58,8 +58,6 @@ public:
     // lines, or the AGW engine's waiting frames taken; every 361st tick
     // without a spot asks for the band map labels.
     void tick();
-    // Ticks since the last spot (or the last refresh).
-    float labelUpdateTimeCounter() const { return labelUpdateTimeCounter_; }
     // No tick runs between hold() and its release() (a link's opening or
     // closing, a report with a message box).
     void hold() { ++busy_; }
@@ -76,8 +74,6 @@ public:
     QString tncPermissionText() const;
     bool sendTncLine(const QString& text);
     bool sendTncCommandCharacter(char c);
-    // Received TNC text not yet split into lines.
-    const SpotStream& tncStream() const;
 
     // The Telnet link.  connectTelnet starts connecting in the background
     // and returns the connect notice's "host:port", or an empty text when
@@ -137,6 +133,7 @@ private:
     std::unique_ptr<AgwSpotLink> agw_;
     bool agwAwaiting_ = false;
     QTimer* timer_ = nullptr;
+    // Ticks since the last spot (or the last refresh).
     float labelUpdateTimeCounter_ = 0;
     int busy_ = 0;
 };

@@ -165,7 +165,8 @@ TEST_F(PhoneTest, AKeyDuringPlaybackChangesTheMessageWithPttHeld)
     EXPECT_EQ(keyed(), (QStringList{"RTS+", "RTS+"})); // raised again, never dropped
     endPlayback();
     EXPECT_EQ(keyed().mid(2), QStringList{"RTS-"});
-    EXPECT_FALSE(voice.pttKeyed());
+    settle();
+    EXPECT_EQ(keyed().mid(2), QStringList{"RTS-"}); // dropped once, stays down
 }
 
 TEST_F(PhoneTest, EscStopsTheMessageAndItsEndReleasesPtt)
@@ -213,8 +214,12 @@ TEST_F(PhoneTest, TheRepeatPause)
     endPlayback();
     calls();
     voice.setRepeatDueForTesting(0); // the pause has run
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !voice.repeatPending(); }));
-    EXPECT_EQ(calls(), (QStringList{"open cq.wav", "play"}));
+    QStringList replayed;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        replayed += calls();
+        return replayed.contains(QStringLiteral("play"));
+    }));
+    EXPECT_EQ(replayed, (QStringList{"open cq.wav", "play"}));
 
     // Test starts the repeat too, exactly as F1.
     voice.stop();
@@ -320,7 +325,8 @@ TEST_F(PhoneTest, PttIsNeverLeftKeyed)
     key(113);
     EXPECT_EQ(keyed(), (QStringList{"RTS+", "RTS-"}));
     EXPECT_EQ(calls(), QStringList{});
-    EXPECT_FALSE(voice.pttKeyed());
+    settle();
+    EXPECT_EQ(keyed(), (QStringList{"RTS+", "RTS-"})); // it stays down
 
     // Another keyer taking the port while a file plays drops the line.
     rec.restart();
@@ -329,7 +335,7 @@ TEST_F(PhoneTest, PttIsNeverLeftKeyed)
     KeyingPorts::instance().claimLine(KeyingOwner::CwKeyLine, KeyLinePort::serial(1));
     EXPECT_EQ(keyed(), (QStringList{"RTS+", "RTS-"}));
     endPlayback();
-    EXPECT_FALSE(voice.pttKeyed());
+    EXPECT_EQ(keyed(), (QStringList{"RTS+", "RTS-"})); // the end drops nothing twice
 }
 
 TEST_F(PhoneTest, UnloadingDropsPttBeforeTheDeviceCloses)
@@ -413,7 +419,8 @@ TEST_F(PhoneTest, WithoutSoundOutputOneMessageOnceThePttIsReleased)
         EXPECT_FALSE(voice.isPlaying());
         EXPECT_TRUE(env.prompt().messageTexts().isEmpty() || i > 0);
         settle();
-        EXPECT_FALSE(voice.pttKeyed());
+        EXPECT_EQ(keyed().size(), 2 * (i + 1));
+        EXPECT_EQ(keyed().value(2 * i + 1), QStringLiteral("RTS-"));
     }
     EXPECT_EQ(keyed(), (QStringList{"RTS+", "RTS-", "RTS+", "RTS-"}));
     // It names what is missing.
@@ -444,8 +451,8 @@ TEST_F(PhoneTest, PttDropsOnceTheSoundHasBeenHeardToItsEnd)
     phone.Text[1]->setText("short.wav");
     phone.Text[10]->setText("1");
     key(112);
-    ASSERT_TRUE(voice.pttKeyed());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !voice.pttKeyed(); }, 3000));
+    ASSERT_EQ(keyed(), QStringList{"RTS+"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return keyed().size() == 2; }, 3000));
     EXPECT_EQ(keyed(), (QStringList{"RTS+", "RTS-"}));
     EXPECT_EQ(heard.stops, 1);
     EXPECT_GE(heard.positionAtStop, 400000 - 5000); // heard to its end

@@ -242,9 +242,35 @@ TEST_F(SpotFeedTest, TheBandMapRefreshIsDueAfter361TicksWithoutASpotAndNoTickRun
     feed.hold();
     feed.tick(); // waits: a link is opening or closing
     feed.release();
-    EXPECT_EQ(due.size(), 0);
-    EXPECT_EQ(feed.labelUpdateTimeCounter(), float(SpotFeed::BandMapRefreshTicks));
+    EXPECT_EQ(due.size(), 0); // had the held tick counted, it would be due now
     feed.tick();
     EXPECT_EQ(due.size(), 1);
-    EXPECT_EQ(feed.labelUpdateTimeCounter(), 0.0f);
+    // The count starts again after the refresh.
+    for (int i = 0; i < SpotFeed::BandMapRefreshTicks; ++i)
+        feed.tick();
+    EXPECT_EQ(due.size(), 1);
+    feed.tick();
+    EXPECT_EQ(due.size(), 2);
+}
+
+TEST_F(SpotFeedTest, ASpotRestartsTheCountToTheBandMapRefresh)
+{
+    FakeRadio tnc(FakeRadio::Family::Raw);
+    ASSERT_TRUE(tnc.ok());
+    tnc.writeComPorts(env.workDir(), 1);
+    feed.setSource(QStringLiteral("TNC"));
+    ASSERT_TRUE(feed.openTnc(port1()));
+    QSignalSpy due(&feed, &SpotFeed::bandMapRefreshDue);
+    for (int i = 0; i < SpotFeed::BandMapRefreshTicks - 1; ++i)
+        feed.tick();
+    tnc.send(SpotA);
+    ASSERT_TRUE(ticksUntil([&] { return spots.size() == 1; }));
+    const qsizetype before = due.size();
+    // The tick that took the spot counts as the first of the next 361.
+    for (int i = 0; i < SpotFeed::BandMapRefreshTicks - 1; ++i)
+        feed.tick();
+    EXPECT_EQ(due.size(), before);
+    feed.tick();
+    EXPECT_EQ(due.size(), before + 1);
+    EXPECT_EQ(spots.size(), 1);
 }

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QListWidget>
@@ -149,7 +150,14 @@ TEST_F(SpottingWindowTest, FirstStartWithoutSettingsShowsDesignStateAndOpensNoth
     p.show();
     QCoreApplication::processEvents();
     EXPECT_TRUE(p.isVisible());
-    EXPECT_EQ(p.feed().tncStream().buffer(), QStringLiteral("\n"));
+    // The first line the TNC sends, with no line end before it, is taken
+    // whole: shown and spotted.
+    QSignalSpy spots(&p.feed(), &SpotFeed::spot);
+    openTnc();
+    deliver({kSpot}, [&] { return spots.size() == 1; });
+    EXPECT_EQ(p.paneText(), kAttempt + kTncOpen + kSpot);
+    ASSERT_EQ(spots.size(), 1);
+    EXPECT_EQ(spots[0][1].toString(), QStringLiteral("JA1ABC"));
 }
 
 TEST_F(SpottingWindowTest, EachSourceEnablesItsControlsHelpAndPrompt)
@@ -293,7 +301,9 @@ TEST_F(SpottingWindowTest, DoneWritesPackSpotByteExactAndTheNextLoadRestoresAndO
         EXPECT_TRUE(b->isChecked()) << b->objectName().toStdString();
     EXPECT_TRUE(q.fraPort->isEnabled());
     EXPECT_EQ(q.LoadingSettings, 0);
-    EXPECT_EQ(q.feed().tncStream().buffer(), QStringLiteral("\n"));
+    // The link opened by the load takes the TNC's first line whole.
+    deliver({kSpot}, [&] { return q.paneText().endsWith(kSpot); });
+    EXPECT_EQ(q.paneText(), kAttempt + kTncOpen + kSpot);
 
     // Done with Telnet: the TNC members stay as collected; the next load
     // opens the Telnet link (its notice) and enables its controls.
@@ -342,8 +352,15 @@ TEST_F(SpottingWindowTest, SettingsFilesNeverCollectedShortOrOddStillLoadSafely)
         EXPECT_EQ(p.sourceText(), QLatin1String(c.listed));
         EXPECT_EQ(!p.Label4->isHidden(), c.opened);
         EXPECT_EQ(p.LoadingSettings, 0);
-        EXPECT_EQ(p.feed().tncStream().buffer(), QStringLiteral("\n"));
         EXPECT_EQ(p.optComm(0)->isChecked(), c.portOneChosen);
+        // Whatever the file held, a TNC opened afterwards takes its first
+        // line whole.
+        select("TNC");
+        p.optComm(0)->setChecked(true);
+        p.Command1_Click();
+        ASSERT_TRUE(p.feed().tncOpen());
+        deliver({kSpot}, [&] { return p.paneText().endsWith(kSpot); });
+        EXPECT_TRUE(p.paneText().endsWith(kTncOpen + kSpot));
         // The list works afterwards.
         select("Telnet");
         EXPECT_TRUE(p.txtTelnetHost->isEnabled());
@@ -529,10 +546,14 @@ TEST_F(SpottingWindowTest, PaneIsCutAt10001AndAStreamWithoutLineEndsStaysBounded
         pumpFor(5);
         for (int t = 0; t < 4; ++t)
             p.feed().tick();
-        EXPECT_LE(p.feed().tncStream().buffer().size(), SpotStream::MaxLine + 2);
     }
-    deliver({QStringLiteral("\n") + kSpot});
+    const QString before = p.paneText();
+    deliver({QStringLiteral("\n") + kSpot}, [&] { return p.paneText().endsWith(kSpot); });
     EXPECT_EQ(SpotStore::instance().SpotCall[49], QStringLiteral("JA1ABC"));
+    // The line without end was dropped whole (past its bound nothing of it
+    // was kept): only the spot was added.
+    EXPECT_FALSE(p.paneText().contains(QStringLiteral("zzz")));
+    EXPECT_EQ(p.paneText(), before + kSpot);
 }
 
 TEST_F(SpottingWindowTest, AnOpenFailureBeepsReportsAndClosesWithoutReenteringTheTick)
@@ -540,11 +561,13 @@ TEST_F(SpottingWindowTest, AnOpenFailureBeepsReportsAndClosesWithoutReenteringTh
     PacketSpotfrm& p = window();
     select("TNC");
     p.optComm(6)->setChecked(true); // port 7: no such device
-    float counter = -1;
+    // Ticks inside the modal wait do nothing: not even enough of them to
+    // make the band map refresh due count.
+    QSignalSpy refreshes(&p.feed(), &SpotFeed::bandMapRefreshDue);
     setModalShowHandlerForTesting([&](QWidget& w) {
         modals.push_back(w.objectName());
-        p.feed().tick(); // a tick inside the modal wait does nothing
-        counter = p.feed().labelUpdateTimeCounter();
+        for (int i = 0; i <= SpotFeed::BandMapRefreshTicks; ++i)
+            p.feed().tick();
     });
     p.Command1_Click();
     EXPECT_EQ(env.prompt().beeps(), 1);
@@ -555,7 +578,7 @@ TEST_F(SpottingWindowTest, AnOpenFailureBeepsReportsAndClosesWithoutReenteringTh
                              "select another combination or choose None for your DX Spot "
                              "selection."));
     EXPECT_EQ(modals, std::vector<QString>{"PacketSpotfrm"}); // shown, since it was hidden
-    EXPECT_EQ(counter, 0.0f);
+    EXPECT_EQ(refreshes.size(), 0);
     EXPECT_EQ(p.paneText(), kAttempt + QStringLiteral("** Unable to open TNC Serial Port **\r\n\r\n"
                                                       "\r\n\r\n** Port Closed **"));
     EXPECT_TRUE(p.Label4->isHidden());
@@ -635,11 +658,14 @@ TEST_F(SpottingWindowTest, TheTickRefreshesTheBandMapEvery361TicksWhileItIsShown
     PacketSpotfrm& p = window();
     select("Telnet");
     DefaultInstance<Form1>().lblDX->show();
-    for (int i = 0; i < 360; ++i)
+    QSignalSpy refreshes(&p.feed(), &SpotFeed::bandMapRefreshDue);
+    for (int round = 1; round <= 2; ++round) {
+        for (int i = 0; i < 360; ++i)
+            p.feed().tick();
+        EXPECT_EQ(refreshes.size(), round - 1);
         p.feed().tick();
-    EXPECT_EQ(p.feed().labelUpdateTimeCounter(), 360.0f);
-    p.feed().tick();
-    EXPECT_EQ(p.feed().labelUpdateTimeCounter(), 0.0f);
+        EXPECT_EQ(refreshes.size(), round);
+    }
 }
 
 // ---------------------------------------------------------------------------
