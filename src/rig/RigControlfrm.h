@@ -27,7 +27,6 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
-class QTimer;
 
 namespace zq {
 
@@ -90,7 +89,7 @@ public:
     ::zq::RigSettings RigSettings;
     uint8_t LoadingRigSettings = 0;
 
-    // The radio's port, its poll timer tmrGetData and the poll cycle.
+    // The rig service: the radio's port, the poll cycle and the commands.
     RigLink& link() { return *link_; }
 
     // --- Procedures --------------------------------------------------------
