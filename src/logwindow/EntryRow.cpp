@@ -194,6 +194,16 @@ void EntryRow::chooseStateOrCountry(const QString& text)
     boxes_[StateOrCountry]->setFocus();
 }
 
+void EntryRow::putCounty(const QString& name)
+{
+    boxes_[County]->setText(name);
+}
+
+void EntryRow::dropCounty()
+{
+    boxes_[County]->clear();
+}
+
 bool EntryRow::takeBeforeWindow(QWidget* control, const QKeyEvent& key, bool cwTyping)
 {
     return keptFromRow(key) || (!cwTyping && hold(control, key));

@@ -181,6 +181,11 @@ public:
     // A country or state chosen in the window's list: put into the state
     // or country box as written, and the focus there.
     void chooseStateOrCountry(const QString& text);
+    // The logging step's county: the table's name put into the county box
+    // as written (an abbreviation expanded, a completion's case made the
+    // table's); dropCounty empties the box (a station with no county).
+    void putCounty(const QString& name);
+    void dropCounty();
 
     // --- The key route ---------------------------------------------------
     // Sends a key, which the window's handlers have seen, on to a control

@@ -36,7 +36,7 @@ void Infrm::Mains()
     EntryState& es = EntryState::instance();
     // Only a home-state station has a county.
     if (!sameText(txtCntry->text(), st.HomeStateCode))
-        txtSec->clear();
+        entryRow().dropCounty();
     logOnIfNeeded();
     CheckRequiredFields();
     es.InvalidSectionFlag = 0;

@@ -152,7 +152,7 @@ void LogWindow::CheckCounty()
         // A completion keeps the case the operator typed ("WAKEman"); the
         // contact is stored with the table's spelling.
         if (txtSec->text() != name)
-            txtSec->setText(name);
+            entryRow_->putCounty(name);
         es.InvalidCountyFlag = 0;
         return;
     }
@@ -299,7 +299,7 @@ void LogWindow::expandCountyAbbreviation()
     QString copy = txtSec->text();
     const QString name = CountyNameFromAbbreviation(copy);
     if (!name.isEmpty())
-        txtSec->setText(name);
+        entryRow_->putCounty(name);
 }
 
 bool LogWindow::checksPassed()
