@@ -46,9 +46,12 @@ public:
     // A spot's call into txtCall as the field takes typed keys.
     virtual void enterSpotCall(const QString& call) = 0;
 
-    // The controls other windows fill or read.
+    // A county chosen in the county list window into txtSec, as the field
+    // takes the operator's text.
+    virtual void fillCounty(const QString& county) = 0;
+
+    // The controls other windows read or focus.
     virtual EntryBox& callBox() = 0;             // txtCall
-    virtual EntryBox& countyBox() = 0;           // txtSec
     virtual QLabel& totalScoreLabel() = 0;       // lblTotScore
     virtual QListWidget& workedCountyList() = 0; // List2
     virtual CommonDialog& fileDialog() = 0;      // cdbFile

@@ -116,6 +116,94 @@ EntryBox* EntryRow::nextShownBox(const EntryBox* box) const
     return nullptr;
 }
 
+// ---------------------------------------------------------------------------
+// What the window puts into the row
+
+bool EntryRow::fillFromSpot(const QString& call)
+{
+    return boxes_[Call]->fill(call);
+}
+
+bool EntryRow::recall(const QString& call, const QString& lastReportReceived)
+{
+    // As the call box takes the operator's call: a log written by hand or
+    // by an older copy may hold characters that no call has.  A call of
+    // which the box takes nothing is no call to recall.
+    if (!boxes_[Call]->fill(call))
+        return false;
+    // Leaving the call box fills the exchange from the call's earlier
+    // contacts, warns of a duplicate and fills the default reports.
+    boxes_[County]->setFocus();
+    boxes_[County]->selectAll();
+    bool numeric = false;
+    const double number = lastReportReceived.trimmed().toDouble(&numeric);
+    if (numeric)
+        boxes_[ReportReceived]->fill(QString::number(number + 1, 'g', 15));
+    return true;
+}
+
+void EntryRow::fillCounty(const QString& county)
+{
+    boxes_[County]->fill(county);
+}
+
+void EntryRow::chooseCounty(const QString& county, const QString* homeState)
+{
+    boxes_[County]->fill(county);
+    if (homeState) {
+        boxes_[StateOrCountry]->setText(*homeState);
+        boxes_[County]->setFocus();
+    } else {
+        boxes_[Call]->setFocus();
+    }
+}
+
+void EntryRow::offerExchange(const std::optional<QString>& county,
+                             const std::optional<QString>& stateOrCountry)
+{
+    // As the boxes take the operator's text: a log written by hand may
+    // hold what no box takes.
+    if (county) {
+        boxes_[County]->fill(*county);
+        boxes_[County]->offerText();
+    }
+    if (stateOrCountry) {
+        boxes_[StateOrCountry]->fill(*stateOrCountry);
+        boxes_[StateOrCountry]->offerText();
+    }
+}
+
+void EntryRow::putLookedUpCountry(const QString& text)
+{
+    boxes_[StateOrCountry]->setText(text);
+}
+
+void EntryRow::offerLookedUpCountry()
+{
+    boxes_[StateOrCountry]->offerText();
+}
+
+void EntryRow::putState(const QString& code)
+{
+    boxes_[StateOrCountry]->setText(code);
+}
+
+void EntryRow::chooseStateOrCountry(const QString& text)
+{
+    boxes_[StateOrCountry]->setText(text);
+    boxes_[StateOrCountry]->setFocus();
+}
+
+void EntryRow::putCounty(const QString& name)
+{
+    boxes_[County]->setText(name);
+}
+
+void EntryRow::dropCounty()
+{
+    boxes_[County]->clear();
+}
+
 bool EntryRow::takeBeforeWindow(QWidget* control, const QKeyEvent& key, bool cwTyping)
 {
     return keptFromRow(key) || (!cwTyping && hold(control, key));

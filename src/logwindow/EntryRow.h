@@ -38,6 +38,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 
 class QKeyEvent;
@@ -140,6 +141,51 @@ public:
     // The box after `box` in tab order that is shown and enabled; null when
     // `box` is the last of the row (a Space there moves nowhere).
     EntryBox* nextShownBox(const EntryBox* box) const;
+
+    // --- What the window puts into the row --------------------------------
+    // Every text the window puts into a box of the contact goes in here:
+    // the row's boxes are changed by the row and the boxes' own rules only.
+    // A text "filled" goes in as the box takes the operator's text
+    // (EntryBox::fill); one "offered" is then selected whole for the
+    // operator to keep or type over (EntryBox::offerText).
+
+    // A spot's call into the call box, filled.  A call of which the box
+    // takes nothing leaves what the operator typed (false).
+    bool fillFromSpot(const QString& call);
+    // Recall: the last contact's call filled into the call box and the
+    // focus on to the county box (leaving the call box fills the exchange
+    // from the call's earlier contacts), its text selected; with a numeric
+    // `lastReportReceived` the report received filled with the next
+    // number.  False, and nothing changed, when the call box takes nothing
+    // of `call`.
+    bool recall(const QString& call, const QString& lastReportReceived);
+    // A county chosen in the county list window: filled into the county
+    // box.
+    void fillCounty(const QString& county);
+    // A county clicked in the window's worked or to-go list: filled into
+    // the county box; in state (`homeState` not null) the home state's
+    // code into the state box and the focus to the county box, out of
+    // state the focus to the call box.
+    void chooseCounty(const QString& county, const QString* homeState);
+    // The exchange filled in from the call's earlier contacts: the county
+    // and the state or country each filled and offered when given.
+    void offerExchange(const std::optional<QString>& county,
+                       const std::optional<QString>& stateOrCountry);
+    // The state or country the call lookup found, put in as written.
+    void putLookedUpCountry(const QString& text);
+    // The state or country box's text, put there by the call lookup,
+    // offered.
+    void offerLookedUpCountry();
+    // A state of the state grid, put into the state box as written.
+    void putState(const QString& code);
+    // A country or state chosen in the window's list: put into the state
+    // or country box as written, and the focus there.
+    void chooseStateOrCountry(const QString& text);
+    // The logging step's county: the table's name put into the county box
+    // as written (an abbreviation expanded, a completion's case made the
+    // table's); dropCounty empties the box (a station with no county).
+    void putCounty(const QString& name);
+    void dropCounty();
 
     // --- The key route ---------------------------------------------------
     // Sends a key, which the window's handlers have seen, on to a control

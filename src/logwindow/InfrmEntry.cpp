@@ -4,6 +4,7 @@
 // duplicate lock of the call field.
 
 #include "logwindow/Infrm.h"
+#include "logwindow/EntryRow.h"
 
 #include "common/EntryBox.h"
 #include "common/ScreenReader.h"
@@ -35,7 +36,7 @@ void Infrm::Mains()
     EntryState& es = EntryState::instance();
     // Only a home-state station has a county.
     if (!sameText(txtCntry->text(), st.HomeStateCode))
-        txtSec->clear();
+        entryRow().dropCounty();
     logOnIfNeeded();
     CheckRequiredFields();
     es.InvalidSectionFlag = 0;
@@ -189,7 +190,7 @@ bool Infrm::eventFilter(QObject* watched, QEvent* e)
 
 void Infrm::Label10_Click(int index)
 {
-    txtCntry->setText(Label10(index)->text());
+    entryRow().putState(Label10(index)->text());
 }
 
 void Infrm::Label10_MouseMove(int index)
@@ -208,8 +209,7 @@ void Infrm::Label10_MouseMove(int index)
 void Infrm::List1_Click()
 {
     if (QListWidgetItem* item = List1->currentItem()) {
-        txtCntry->setText(item->text());
-        txtCntry->setFocus();
+        entryRow().chooseStateOrCountry(item->text());
     }
 }
 

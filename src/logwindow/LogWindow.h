@@ -72,6 +72,7 @@ public:
     // A spot's call into txtCall as the field takes typed keys: characters
     // it refuses are dropped and its length limit holds.
     void enterSpotCall(const QString& call) override;
+    void fillCounty(const QString& county) override;
     void logKeyedContact() override;
 
     Variant variant() const { return variant_; }
@@ -81,7 +82,6 @@ public:
 
     // The controls the windows below reach (ActiveLogWindow).
     EntryBox& callBox() override { return *txtCall; }
-    EntryBox& countyBox() override { return *txtSec; }
     QLabel& totalScoreLabel() override { return *lblTotScore; }
     QListWidget& workedCountyList() override { return *List2; }
     CommonDialog& fileDialog() override { return *cdbFile; }

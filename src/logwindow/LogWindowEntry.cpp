@@ -78,15 +78,16 @@ void LogWindow::wireCountyLists()
     }
 }
 
+void LogWindow::fillCounty(const QString& county)
+{
+    entryRow_->fillCounty(county);
+}
+
 void LogWindow::countyListClicked(const QString& county)
 {
-    txtSec->fill(county);
-    if (variant() == Variant::InState) {
-        txtCntry->setText(StationSettings::instance().HomeStateCode);
-        txtSec->setFocus();
-    } else {
-        txtCall->setFocus();
-    }
+    entryRow_->chooseCounty(county, variant() == Variant::InState
+                                        ? &StationSettings::instance().HomeStateCode
+                                        : nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -151,7 +152,7 @@ void LogWindow::CheckCounty()
         // A completion keeps the case the operator typed ("WAKEman"); the
         // contact is stored with the table's spelling.
         if (txtSec->text() != name)
-            txtSec->setText(name);
+            entryRow_->putCounty(name);
         es.InvalidCountyFlag = 0;
         return;
     }
@@ -200,16 +201,8 @@ void LogWindow::reportFinalDuplicate(const FinalDupeResult& r)
 
 void LogWindow::showFilledExchange(const DupeEntry& entry, bool countyFilled, bool spcFilled)
 {
-    // As the fields take the operator's text: a log written by hand may
-    // hold what no field takes.
-    if (countyFilled) {
-        txtSec->fill(entry.county);
-        txtSec->offerText();
-    }
-    if (spcFilled) {
-        txtCntry->fill(entry.spc);
-        txtCntry->offerText();
-    }
+    entryRow_->offerExchange(countyFilled ? std::optional<QString>(entry.county) : std::nullopt,
+                             spcFilled ? std::optional<QString>(entry.spc) : std::nullopt);
 }
 
 void LogWindow::DupCheck2()
@@ -306,7 +299,7 @@ void LogWindow::expandCountyAbbreviation()
     QString copy = txtSec->text();
     const QString name = CountyNameFromAbbreviation(copy);
     if (!name.isEmpty())
-        txtSec->setText(name);
+        entryRow_->putCounty(name);
 }
 
 bool LogWindow::checksPassed()

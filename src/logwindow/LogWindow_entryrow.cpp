@@ -32,13 +32,6 @@ namespace zq {
 
 namespace {
 
-// Text the program has just put into a box, offered whole: the operator's
-// first character typed there replaces it.
-void selectWhole(EntryBox* box)
-{
-    box->offerText();
-}
-
 void voicePrompt(const char* name, int level)
 {
     if (StationSettings::instance().VoiceNavigationLevel >= level)
@@ -215,7 +208,7 @@ void Infrm::LookupCallCountry()
     case Kind::NoCall:
         break;
     case Kind::Found:
-        txtCntry->setText(r.fieldText);
+        entryRow().putLookedUpCountry(r.fieldText);
         Label19->setText(r.continent);
         if (r.hasPosition) {
             ShowBearingDistance(r.latitude, r.longitude);
@@ -227,14 +220,14 @@ void Infrm::LookupCallCountry()
     case Kind::HomeArea:
     case Kind::NotFound:
         if (r.kind == Kind::NotFound)
-            txtCntry->setText(r.fieldText);
+            entryRow().putLookedUpCountry(r.fieldText);
         Label22->clear();
         Label23->clear();
         Label19->setText(r.continent);
         break;
     }
     if (r.kind != Kind::NoCall)
-        selectWhole(txtCntry);
+        entryRow().offerLookedUpCountry();
     if (txtCntry->text() == QLatin1String("Not Found")) {
         Label22->clear();
         Label23->clear();

@@ -4,6 +4,7 @@
 
 #include "logwindow/Infrm.h"
 #include "logwindow/LogWindow.h"
+#include "logwindow/EntryRow.h"
 
 #include "common/EntryBox.h"
 #include "common/WindowRegistry.h"
@@ -26,21 +27,7 @@ void LogWindow::mnuRecall_Click()
     const ContactLog& log = ContactLog::instance();
     if (log.ContactCount < 1)
         return;
-    const QString call = log[log.ContactCount].LogCall;
-    const QString field19 = log[log.ContactCount].LogField19;
-    // As the call field takes the operator's call: a log written by hand or
-    // by an older copy may hold characters that no call has.  A call of
-    // which the field takes nothing is no call to recall.
-    if (!txtCall->fill(call))
-        return;
-    // Leaving the call field fills the exchange from the call's earlier
-    // contacts, warns of a duplicate and fills the default reports.
-    txtSec->setFocus();
-    txtSec->selectAll();
-    bool numeric = false;
-    const double number = field19.trimmed().toDouble(&numeric);
-    if (numeric)
-        txtRSTR->fill(QString::number(number + 1, 'g', 15));
+    entryRow_->recall(log[log.ContactCount].LogCall, log[log.ContactCount].LogField19);
 }
 
 void Infrm::roverHandOff(const ContactRecord& justStored)

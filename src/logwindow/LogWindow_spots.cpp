@@ -245,9 +245,7 @@ void LogWindow::DisplayBandMapLabels()
 
 void LogWindow::enterSpotCall(const QString& call)
 {
-    // As the field takes the operator's call; a call of which it takes
-    // nothing leaves what the operator typed.
-    txtCall->fill(call);
+    entryRow_->fillFromSpot(call);
 }
 
 void LogWindow::lblDXSpot_MouseDown(int Index, int Button, int, float, float)

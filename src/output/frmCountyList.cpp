@@ -99,7 +99,7 @@ void frmCountyList::ListView1_Click(QTreeWidgetItem* item)
     const QString county = item->text(0);
     if (ActiveLogWindow* window =
             Form1::loadedLogWindow(StationSettings::instance().OutOfStateFlag != 0))
-        window->countyBox().fill(county);
+        window->fillCounty(county);
     hide();
 }
 

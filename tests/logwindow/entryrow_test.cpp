@@ -10,6 +10,8 @@
 #include "entry/EntryState.h"
 #include "entry/LogOnState.h"
 #include "logstore/PositionTables.h"
+#include "logwindow/ClickLabel.h"
+#include "logwindow/Infrm.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -582,6 +584,47 @@ TEST_F(EntryRowTest, CallLookupFillsCountryContinentBearingAndDistance)
         EXPECT_EQ(!w.Label3->isHidden(), c.isNew);
         if (*c.field)
             EXPECT_TRUE(offeredWhole(w.txtCntry));
+    }
+}
+
+// A click on a worked county, on the state grid or on a worked country
+// puts its text into the row mid-contact, the rest of the row kept: a
+// county in state makes the station a home-state one and keeps the focus
+// on the county; out of state the focus goes back to the call.
+TEST_F(EntryRowTest, ClicksOnTheWindowsListsFillTheRowMidContact)
+{
+    auto clickRow = [](QListWidget* list, const char* text) {
+        const QList<QListWidgetItem*> found = list->findItems(QLatin1String(text), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        list->viewport()->repaint();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(found.first()).center());
+    };
+    {
+        LogWindow& w = openWithLists(1);
+        keys(QStringLiteral("k5ac"));
+        clickRow(w.List2, "Ashcombe");
+        EXPECT_EQ(w.txtCall->text(), "K5AC");
+        EXPECT_EQ(w.txtSec->text(), "Ashcombe");
+        EXPECT_TRUE(w.txtCall->hasFocus());
+    }
+    {
+        auto& w = static_cast<Infrm&>(openWithLists(0));
+        keys(QStringLiteral("k5ac"));
+        clickRow(w.List2, "Ashcombe");
+        EXPECT_EQ(w.txtCall->text(), "K5AC");
+        EXPECT_EQ(w.txtSec->text(), "Ashcombe");
+        EXPECT_EQ(w.txtCntry->text(), st.HomeStateCode);
+        EXPECT_TRUE(w.txtSec->hasFocus());
+
+        QTest::mouseClick(w.Label10(1), Qt::LeftButton);
+        EXPECT_EQ(w.txtCntry->text(), w.Label10(1)->text());
+        EXPECT_TRUE(w.txtSec->hasFocus());
+
+        clickRow(w.List1, "Japan");
+        EXPECT_EQ(w.txtCall->text(), "K5AC");
+        EXPECT_EQ(w.txtCntry->text(), "Japan");
+        EXPECT_TRUE(w.txtCntry->hasFocus());
     }
 }
 
