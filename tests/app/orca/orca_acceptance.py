@@ -697,7 +697,7 @@ def scenario(run, program, name, out_of_state):
                   "'notification Call.' said with the focus in the call box (focus: %r)" % focus)
 
     # A county that is none.  The next call is typed once the lock after a
-    # duplicate is over (keys typed on within it are dropped).
+    # duplicate is over (keys typed on within it are held until its end).
     time.sleep(DUPLICATE_LOCK_SECONDS)
     run.keys(text="K4XYZ")
     run.keys("Tab", "Tab")
@@ -716,7 +716,7 @@ def scenario(run, program, name, out_of_state):
 
     # Word navigation in the call box; the program answers afterwards.
     run.keys(text="K5XYZ")
-    said = run.keys("ctrl+Left")
+    said = run.keys("ctrl+Left", until="K5XYZ")
     run.keys("End", "Tab", "Tab")
     if not out_of_state:
         run.keys(text="ZQ")
