@@ -38,15 +38,6 @@ QLabel* wrappedLabel(QWidget* parent, const QString& name, const QString& text, 
 
 } // namespace
 
-std::optional<double> phoneBoxNumber(const QString& text)
-{
-    if (const auto n = boxNumber(text.trimmed()))
-        return n;
-    if (const auto h = parsePortAddress(text.trimmed()))
-        return static_cast<double>(*h);
-    return std::nullopt;
-}
-
 PhoneFrm::PhoneFrm()
 {
     setObjectName(QStringLiteral("PhoneFrm"));

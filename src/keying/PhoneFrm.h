@@ -19,10 +19,6 @@ namespace zq {
 
 class EntryBox;
 
-// A number in one of the voice keyer's boxes: decimal ("2", "1.5") or
-// "&H" hexadecimal ("&H378"); nullopt for anything else.
-std::optional<double> phoneBoxNumber(const QString& text);
-
 // Fits a voice window (designed for a 9600 x 7200 twip screen) to the
 // screen, exactly centred, its fonts grown with the screen width.
 void fitVoiceWindow(QWidget& form);

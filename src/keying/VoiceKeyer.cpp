@@ -19,8 +19,9 @@ const QString kInvalidPttPort = QStringLiteral(
     "The port you have selected for Phone keying is invalid.  Please select another or enter 0 "
     "for none.");
 
-// A number as the voice keyer's boxes take it: decimal or "&H" hexadecimal.
-std::optional<double> voiceNumber(const QString& text)
+} // namespace
+
+std::optional<double> phoneBoxNumber(const QString& text)
 {
     if (const auto n = boxNumber(text.trimmed()))
         return n;
@@ -28,8 +29,6 @@ std::optional<double> voiceNumber(const QString& text)
         return static_cast<double>(*h);
     return std::nullopt;
 }
-
-} // namespace
 
 VoiceKeyer& VoiceKeyer::instance()
 {
@@ -164,7 +163,7 @@ void VoiceKeyer::FKeyPhone(int& KeyCode)
     WaveDevice& dev = device();
     dev.Command(QStringLiteral("Close"));
     if (KeyCode == 112) {
-        const auto pause = voiceNumber(settings_.repeatPause);
+        const auto pause = phoneBoxNumber(settings_.repeatPause);
         if (!pause)
             return; // a failure: F1 plays nothing
         if (*pause > 0)
@@ -174,7 +173,7 @@ void VoiceKeyer::FKeyPhone(int& KeyCode)
     if (dev.FileName.trimmed().isEmpty())
         return; // the end of the stopped message releases PTT
 
-    const auto port = voiceNumber(settings_.pttPort);
+    const auto port = phoneBoxNumber(settings_.pttPort);
     if (!port)
         return; // a failure: no key plays
     KeyingPorts& ports = KeyingPorts::instance();
@@ -251,7 +250,7 @@ void VoiceKeyer::reportInvalidPort(const QString& permission)
 
 void VoiceKeyer::PhoneSetup()
 {
-    const auto n = voiceNumber(settings_.pttPort);
+    const auto n = phoneBoxNumber(settings_.pttPort);
     if (n && *n <= 0)
         return; // no port wanted; an open PTT port stays open
     // Claiming closes a serial CW key line and the WinKeyer, whatever their

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QTimer;
@@ -21,6 +22,10 @@ class QTimer;
 namespace zq {
 
 class WaveDevice;
+
+// A number in one of the voice keyer's boxes: decimal ("2", "1.5") or
+// "&H" hexadecimal ("&H378"); nullopt for anything else.
+std::optional<double> phoneBoxNumber(const QString& text);
 
 // The voice keyer's settings as the operator set them.
 struct VoiceSettings {
