@@ -9,7 +9,6 @@
 
 #include <QDialog>
 #include <array>
-#include <optional>
 
 class QGroupBox;
 class QPushButton;
