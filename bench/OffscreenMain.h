@@ -1,7 +1,9 @@
 #pragma once
 // The end of every benchmark program's main(): Google Benchmark run over
-// the command line; and the whole main() of one that opens windows: an
-// offscreen application, then the benchmarks.
+// the command line, with the station's services made; and the whole main()
+// of one that opens windows: an offscreen application, then the benchmarks.
+
+#include "startup/Station.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -13,6 +15,8 @@ inline int runBenchmarks(int& argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    // The devices' services, as the program makes them before any window.
+    const Station station;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -18,6 +18,7 @@
 #include "platform/KeyingPorts.h"
 #include "platform/WaveDevice.h"
 #include "platform/WinKeyer.h"
+#include "startup/Station.h"
 #include "startup/frmSplash.h"
 
 #include <QApplication>
@@ -25,11 +26,24 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <memory>
 
 namespace zq {
 
+namespace {
+// The station of this run, when startProgram made it.
+std::unique_ptr<Station>& programStation()
+{
+    static std::unique_ptr<Station> station;
+    return station;
+}
+} // namespace
+
 bool startProgram()
 {
+    // The devices' services come first, before any window, once a run.
+    if (!Station::current())
+        programStation() = std::make_unique<Station>();
     installOperatorChoiceAccessibility();
     installEnterPressesFocusedButton();
     installFocusRowRule();
@@ -139,6 +153,8 @@ int runProgram(int argc, char** argv, const std::function<void()>& started)
     // Every end comes here: Exit, the close box, a signal, a failed start
     // or a window that ends the program.
     finishProgramEnd();
+    // The services go last, after every window.
+    programStation().reset();
     return code;
 }
 

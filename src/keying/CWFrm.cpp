@@ -311,7 +311,9 @@ void CWFrm::Form_Load()
 
 void CWFrm::onUnload()
 {
-    CwKeyer::instance().close();
+    // The keyer is the station's and keeps running; only this window's
+    // hook goes with it.
+    CwKeyer::instance().showSetup = nullptr;
 }
 
 // ---------------------------------------------------------------------------

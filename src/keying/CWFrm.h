@@ -27,8 +27,8 @@ class CWFrm : public QDialog, public UnloadStep, public LoadStep {
 public:
     CWFrm();
 
-    // Unloading closes the CW keyer: it stops at once and releases the key
-    // line.
+    // Unloading leaves the CW keyer (the station's) as it is; only the
+    // window's hook on it goes.
     void onUnload() override;
 
     // Text1..Text9 F1..F9 messages, Text10 key-line serial port, Text11 speed

@@ -46,11 +46,23 @@ void logActiveContact()
 
 } // namespace
 
+namespace {
+CwKeyer* registeredCwKeyer = nullptr;
+} // namespace
+
 CwKeyer& CwKeyer::instance()
 {
-    static CwKeyer* keyer = new CwKeyer; // lives as long as the program
-    return *keyer;
+    if (!registeredCwKeyer)
+        qFatal("The CW keyer was used before the station made it.");
+    return *registeredCwKeyer;
 }
+
+void CwKeyer::setInstance(CwKeyer* keyer)
+{
+    registeredCwKeyer = keyer;
+}
+
+CwKeyer::~CwKeyer() = default;
 
 CwKeyer::CwKeyer()
 {

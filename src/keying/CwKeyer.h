@@ -36,7 +36,12 @@ struct CwLineSettings {
 class CwKeyer : public QObject {
     Q_OBJECT
 public:
+    // The station makes the keyer and registers it (setInstance); windows
+    // and the log windows reach it here.
+    CwKeyer();
+    ~CwKeyer() override;
     static CwKeyer& instance();
+    static void setInstance(CwKeyer* keyer);
 
     // --- Set-up --------------------------------------------------------------
     // The key line and timing; the keyer asks for its line again when the
@@ -144,7 +149,6 @@ signals:
     void winKeyerTransmitEnded(bool failed);
 
 private:
-    CwKeyer();
     MorseKeyer& morse();
     void pushSettings();
     MorseKeyer::LineAnswer lineForKeying(const MorseSettings& s);

@@ -30,11 +30,23 @@ std::optional<double> phoneBoxNumber(const QString& text)
     return std::nullopt;
 }
 
+namespace {
+VoiceKeyer* registeredVoiceKeyer = nullptr;
+} // namespace
+
 VoiceKeyer& VoiceKeyer::instance()
 {
-    static VoiceKeyer* keyer = new VoiceKeyer; // lives as long as the program
-    return *keyer;
+    if (!registeredVoiceKeyer)
+        qFatal("The voice keyer was used before the station made it.");
+    return *registeredVoiceKeyer;
 }
+
+void VoiceKeyer::setInstance(VoiceKeyer* keyer)
+{
+    registeredVoiceKeyer = keyer;
+}
+
+VoiceKeyer::~VoiceKeyer() = default;
 
 VoiceKeyer::VoiceKeyer()
 {

@@ -39,7 +39,12 @@ struct VoiceSettings {
 class VoiceKeyer : public QObject {
     Q_OBJECT
 public:
+    // The station makes the keyer and registers it (setInstance); windows
+    // and the log windows reach it here.
+    VoiceKeyer();
+    ~VoiceKeyer() override;
     static VoiceKeyer& instance();
+    static void setInstance(VoiceKeyer* keyer);
 
     void setSettings(const VoiceSettings& s) { settings_ = s; }
     const VoiceSettings& settings() const { return settings_; }
@@ -98,7 +103,6 @@ signals:
     void promptEnded();
 
 private:
-    VoiceKeyer();
     WaveDevice& device();
     WaveDevice& promptDevice();
     // The end of a playback (or of a key that played nothing).

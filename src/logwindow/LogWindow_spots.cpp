@@ -22,6 +22,7 @@
 #include "spots/SpotCountryLookup.h"
 #include "spots/SpotLabelClick.h"
 #include "spots/PacketSpotfrm.h"
+#include "spots/SpotFeed.h"
 #include "spots/SpotStore.h"
 
 #include <QLabel>
@@ -140,6 +141,21 @@ void LogWindow::wireSpotArea()
         txtDX_Click();
         return true;
     }));
+
+    // A spot link lost or back is said in the active window's row,
+    // whatever window is open or hidden.
+    auto sayIfActive = [this](const QString& text) {
+        const ActiveLogWindow* active =
+            LoadedLogWindow(StationSettings::instance().OutOfStateFlag != 0);
+        if (active == this)
+            showRowMessage(text);
+    };
+    connect(&SpotFeed::instance(), &SpotFeed::linkLost, this, [sayIfActive](const QString& link) {
+        sayIfActive(QStringLiteral("Spot link lost: %1").arg(link));
+    });
+    connect(&SpotFeed::instance(), &SpotFeed::linkBack, this, [sayIfActive](const QString& link) {
+        sayIfActive(QStringLiteral("Spot link back: %1").arg(link));
+    });
 }
 
 // ---------------------------------------------------------------------------

@@ -191,8 +191,8 @@ void AgwSpotLink::takeFrame(const AgwDelivery& frame, SpotPane& pane, bool listD
     }
 }
 
-int AgwSpotLink::poll(AgwEngine& engine, SpotPane& pane, bool listDxOnly,
-                      const AgwSpotEvents& events)
+int AgwSpotLink::PollAGWFrames(AgwEngine& engine, SpotPane& pane, bool listDxOnly,
+                               const AgwSpotEvents& events)
 {
     int taken = 0;
     while (taken < FramesPerTick) {

@@ -81,7 +81,8 @@ public:
     void takeFrame(const AgwDelivery& frame, SpotPane& pane, bool listDxOnly,
                    const AgwSpotEvents& events);
     // Takes the waiting frames, up to FramesPerTick; returns how many.
-    int poll(AgwEngine& engine, SpotPane& pane, bool listDxOnly, const AgwSpotEvents& events);
+    int PollAGWFrames(AgwEngine& engine, SpotPane& pane, bool listDxOnly,
+                      const AgwSpotEvents& events);
 
     // Close Port: a disconnect frame to the connected station, then the
     // engine unregistered and closed; the connection is forgotten.

@@ -20,7 +20,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -109,19 +108,16 @@ PacketSpotfrm::PacketSpotfrm()
 {
     setObjectName(QStringLiteral("PacketSpotfrm"));
     setWindowTitle(QStringLiteral(" DX Spotting Setup"));
-    feed_ = new SpotFeed(this);
-    // A TNC whose port went away (a USB adapter pulled) shows as a closed
-    // port, as after Close Port.
-    connect(feed_, &SpotFeed::tncLost, this, [this] {
-        if (isSource("TNC"))
-            Command2_Click();
+    // The feed is the station's: the window sets it up and shows its pane,
+    // and its connections end with the window.
+    feed_ = &SpotFeed::instance();
+    connect(feed_, &SpotFeed::portClosed, this, [this](bool stationDisconnected) {
+        Label4->hide();
+        if (stationDisconnected)
+            setWindowTitle(QStringLiteral("DX Spotting Setup"));
     });
     connect(feed_, &SpotFeed::telnetFailed, this, [this](int number) { Winsock1_Error(number); });
     connect(feed_, &SpotFeed::agwRegistered, this, [this](bool ok) { onAgwRegistered(ok); });
-    connect(feed_, &SpotFeed::agwLinkLost, this, [this] {
-        if (isSource("AGW Packet Engine"))
-            Command2_Click();
-    });
     connect(feed_, &SpotFeed::agwConnected, this, [this](const QString& call) {
         setWindowTitle(QStringLiteral("DX Spotting Setup - Connected to ") + call);
         prompt().beep();
@@ -132,22 +128,8 @@ PacketSpotfrm::PacketSpotfrm()
         setWindowTitle(QStringLiteral("DX Spotting Setup"));
     });
     connect(feed_, &SpotFeed::paneChanged, this, [this] { TrimSpotDisplay(); });
-    // Each spot goes to the log window's band maps and spot list.  Its
-    // procedure takes its texts by reference and changes them: it gets
-    // copies.
-    connect(feed_, &SpotFeed::spot, this,
-            [](const QString& frequency, const QString& call, const QString& record) {
-                QString f = frequency;
-                QString c = call;
-                QString r = record;
-                DefaultInstance<Form1>().BandMapSpots(c, f, r);
-            });
-    connect(feed_, &SpotFeed::bandMapRefreshDue, this, [] {
-        Form1& facade = DefaultInstance<Form1>();
-        if (facade.lblDXVisible())
-            facade.DisplayBandMapLabels();
-    });
     buildControls();
+    feed_->setListDxOnly(chkDX->isChecked());
 }
 
 PacketSpotfrm::~PacketSpotfrm() = default;
@@ -520,16 +502,7 @@ void PacketSpotfrm::Command2_Click()
 {
     if (Label4->isHidden())
         return;
-    feed_->hold();
-    Label4->hide();
-    feed_->pane().append(kCrLf2 + QStringLiteral("** Port Closed **"));
-    TrimSpotDisplay();
-    feed_->closeTnc();
-    feed_->closeTelnet();
-    if (isSource("AGW Packet Engine") && feed_->closeAgw())
-        setWindowTitle(QStringLiteral("DX Spotting Setup"));
-    feed_->stopIntake();
-    feed_->release();
+    feed_->closePort(); // hides "Listening" (portClosed)
 }
 
 void PacketSpotfrm::cmdDone_Click()
@@ -664,15 +637,10 @@ void PacketSpotfrm::CollectTNCSettings()
 
 void PacketSpotfrm::ReadSpotSettings()
 {
-    const QString path = Folders::workingFile(QStringLiteral("PackSpot.txt"));
-    QFile f;
-    if (!openRegularFile(f, path))
-        return;
-    PackSpotValues v;
-    v.tnc = TncSettings;
-    v.SpotSource = SpotSource;
-    const int read = parsePackSpot(f.read(MaxPackSpotBytes + 1), v);
-    f.close();
+    // The settings the station read from PackSpot.txt, or Done saved since.
+    const PackSpotRead& saved = feed_->settings();
+    const PackSpotValues& v = saved.values;
+    const int read = saved.read;
     TncSettings = v.tnc;
     SpotSource = v.SpotSource;
     feed_->setSource(SpotSource);
@@ -738,8 +706,10 @@ bool PacketSpotfrm::WriteSpotSettings()
     v.TelnetHost = txtTelnetHost->text();
     QString error;
     if (writeFileAtomically(Folders::workingFile(QStringLiteral("PackSpot.txt")), formatPackSpot(v),
-                            &error))
+                            &error)) {
+        feed_->setSettings({v, 14});
         return true;
+    }
     prompt().beep();
     prompt().message(
         QStringLiteral("The spotting settings could not be saved in PackSpot.txt.\n%1").arg(error),
@@ -830,11 +800,10 @@ void PacketSpotfrm::ConnectTelnet()
     feed_->startIntake();
 }
 
-void PacketSpotfrm::Winsock1_Error(int Number)
+void PacketSpotfrm::Winsock1_Error(int)
 {
-    // The link reports each failure once, and none after our own close.
-    feed_->pane().appendOnNewLine(winsockErrorText(Number));
-    Command2_Click();
+    // The feed reports each failure once, and none after our own close;
+    // it has put the error's text in the pane and closed the port.
     TrimSpotDisplay();
     prompt().beep();
 }

@@ -6,13 +6,15 @@
 // chooses how the log window shows spots (band map or list).
 //
 // The window stays loaded while hidden: Done hides it and the link keeps
-// running.  Every load reads PackSpot.txt and, unless the saved source is
-// "None", opens the link at once.
+// running.  Every load takes the saved settings (PackSpot.txt as the
+// station read it, or as Done saved it since) and, unless the saved source
+// is "None", opens the link at once; Done hands the settings it saved back
+// to the feed.
 //
 // The links, the intake tick, line assembly, the repeat filter and the
-// receive pane's text belong to the spot feed (spots/SpotFeed.h), which the
-// window sets up and whose pane it shows; the feed hands each spot to the
-// log window.
+// receive pane's text belong to the station's spot feed (spots/SpotFeed.h),
+// which the window sets up and whose pane it shows; the window neither
+// makes nor ticks it.  The feed hands each spot to the log window.
 
 #include "common/WindowRegistry.h"
 #include "common/ControlArray.h"
@@ -82,7 +84,8 @@ public:
     QRadioButton *Option1 = nullptr, *Option2 = nullptr, *Option3 = nullptr, *Option4 = nullptr;
     LineControl* Line1 = nullptr;
 
-    // The spot feed: the links, the intake tick and the pane's text.
+    // The station's spot feed: the links, the intake tick and the pane's
+    // text.
     SpotFeed& feed() { return *feed_; }
 
     // --- State ------------------------------------------------------------
@@ -108,9 +111,10 @@ public:
     void ShowSpottingHelp();
 
     void CollectTNCSettings();
+    // The saved settings into the members and controls (the feed's).
     void ReadSpotSettings();
-    // Writes PackSpot.txt whole or not at all; a failure is reported and
-    // the old file stays.  False on failure.
+    // Writes PackSpot.txt whole or not at all and hands the settings to the
+    // feed; a failure is reported and the old file stays.  False on failure.
     bool WriteSpotSettings();
 
     // The feed's pane bounded and shown, the caret on its last line.
@@ -118,7 +122,8 @@ public:
 
     void OpenTNCPort();
 
-    // The Telnet link: the connect notice, and a failure reported.
+    // The Telnet link: the connect notice, and a failure reported (the
+    // feed has put its text in the pane and closed the port).
     void ConnectTelnet();
     void Winsock1_Error(int Number);
     void SendTelnetText();

@@ -2,10 +2,15 @@
 // The spot feed: the one service that owns the spot links (a packet TNC on
 // a serial port, a Telnet cluster, the AGW Packet Engine), the intake tick
 // of 333 ms, the assembly of received text into lines and the receive pane,
-// which is the memory of the repeat filter.  Every new spot line is emitted
-// once, as `spot`; the band maps and the spot list take spots from there.
-// The spotting window chooses the source, opens and closes the links with
-// the settings it holds, reports what goes wrong and shows the pane.
+// which is the memory of the repeat filter.  Every new spot line is handed
+// on once (ForwardSpot), as `spot`; the band maps and the spot list take
+// spots from there.  The station makes the feed with the settings read from
+// PackSpot.txt and owns it; the spotting window edits those settings,
+// chooses the source, opens and closes the links, reports what goes wrong
+// and shows the pane, and hands the settings back at Done.  A link that was
+// up and goes away (a TNC pulled, a Telnet drop, an AGW engine gone) closes
+// the port as Close Port does and is told once as `linkLost`, whatever
+// window is open, and as `linkBack` when it is up again.
 //
 // Nothing here waits on a device: the tick takes what a port has received,
 // in bounded portions, and never runs inside another tick or inside a link's
@@ -35,8 +40,18 @@ public:
     // Ticks without a spot after which the band map labels are refreshed.
     static constexpr int BandMapRefreshTicks = 360;
 
-    explicit SpotFeed(QObject* parent = nullptr);
+    explicit SpotFeed(const PackSpotRead& settings = {}, QObject* parent = nullptr);
     ~SpotFeed() override;
+
+    // The feed the station made and registered (setInstance); windows reach
+    // it here.
+    static SpotFeed& instance();
+    static void setInstance(SpotFeed* feed);
+
+    // The saved settings: read from PackSpot.txt at start, handed back by
+    // the spotting window's Done.
+    const PackSpotRead& settings() const { return settings_; }
+    void setSettings(const PackSpotRead& settings) { settings_ = settings; }
 
     // The source whose link the tick reads: "None", "TNC", "Telnet" or
     // "AGW Packet Engine" (any case).
@@ -84,6 +99,11 @@ public:
     bool sendTelnetLine(const QString& text);
     void closeTelnet();
 
+    // Close Port's work on the links: "** Port Closed **" in the pane, the
+    // TNC port and the socket closed, the AGW engine left (a disconnect frame
+    // to a connected station first), the tick stopped; portClosed follows.
+    void closePort();
+
     // The AGW Packet Engine link.  startAgw registers the call (false, with
     // nothing sent, when the call is not usable); the answer comes as
     // agwRegistered.
@@ -102,16 +122,28 @@ public:
     // Unload: every link closed, the tick stopped.
     void closeAll();
 
+    // One spot line handed on: the frequency (kHz text) and call of its
+    // columns and the line from its fourth character on, blanks trimmed,
+    // go out as `spot`; the band map refresh count starts again.
+    void ForwardSpot(const QString& frequency, const QString& call, const QString& line);
+
 signals:
     // A new spot: the frequency (kHz text) and call of its columns, and the
     // line from its fourth character on, blanks trimmed.
     void spot(const QString& frequency, const QString& call, const QString& record);
     // The links appended to the pane.
     void paneChanged();
-    // The TNC's open port went away.
-    void tncLost();
-    // The Telnet link failed (a socket error number), once per connection.
+    // The Telnet link failed (a socket error number), once per connection;
+    // its text is in the pane and the port is closed.
     void telnetFailed(int number);
+    // Close Port ran (asked for, or after a failure or loss); true when a
+    // station connected through the AGW engine was disconnected.
+    void portClosed(bool stationDisconnected);
+    // A link that was up went away (`link` names it: "TNC on port 1",
+    // "Telnet cluster host:port", "AGW Packet Engine"); the port is closed.
+    void linkLost(const QString& link);
+    // The same link is up again after its loss was told.
+    void linkBack(const QString& link);
     // The engine answered the registration startAgw asked for.
     void agwRegistered(bool ok);
     void agwLinkLost();
@@ -121,8 +153,12 @@ signals:
     void bandMapRefreshDue();
 
 private:
-    void forward(const QString& frequency, const QString& call, const QString& line);
+    enum Link { Tnc, Telnet, Agw, LinkCount };
+    void lose(Link link);
+    void up(Link link);
+    QString linkName(Link link) const;
 
+    PackSpotRead settings_;
     SpotPane pane_;
     QString source_;
     bool listDxOnly_ = false;
@@ -136,6 +172,12 @@ private:
     // Ticks since the last spot (or the last refresh).
     float labelUpdateTimeCounter_ = 0;
     int busy_ = 0;
+    // The TNC's port and the Telnet target of the link last opened, and
+    // whether each link is up and whether its loss was told.
+    int tncPort_ = 0;
+    QString telnetTarget_;
+    bool up_[LinkCount] = {};
+    bool lostTold_[LinkCount] = {};
 };
 
 } // namespace zq

@@ -1,6 +1,10 @@
 #include "spots/SpotSettings.h"
 
+#include "platform/Folders.h"
 #include "platform/QuotedText.h"
+#include "platform/SafeFile.h"
+
+#include <QFile>
 
 #include <QStringList>
 #include <vector>
@@ -170,6 +174,16 @@ QString spottingHelpText(const QString& listText)
     for (const char* p : paragraphs)
         out += QString::fromLatin1(p) + QStringLiteral("\r\n\r\n");
     return out;
+}
+
+PackSpotRead readPackSpotFile()
+{
+    PackSpotRead r;
+    QFile f;
+    if (!openRegularFile(f, Folders::workingFile(QStringLiteral("PackSpot.txt"))))
+        return r;
+    r.read = parsePackSpot(f.read(MaxPackSpotBytes + 1), r.values);
+    return r;
 }
 
 } // namespace zq

@@ -51,6 +51,16 @@ int parsePackSpot(const QByteArray& content, PackSpotValues& out);
 // The file's 14 lines.
 QByteArray formatPackSpot(const PackSpotValues& v);
 
+// The settings as the spot feed keeps them: the values and how many of
+// them the file gave (0 when there is no file; 14 once Done has saved them).
+struct PackSpotRead {
+    PackSpotValues values;
+    int read = 0;
+};
+
+// PackSpot.txt of the working folder read once, as the program starts.
+PackSpotRead readPackSpotFile();
+
 // The guide shown in the receive pane at every source selection: the
 // paragraphs for `listText` ("None", "TNC", "Telnet", "AGW Packet Engine"),
 // each followed by two CR LF pairs; empty for anything else.

@@ -112,6 +112,10 @@ TelnetLink::TelnetLink(TelnetLinkOwner owner, QObject* parent)
     connect(socket_, &QTcpSocket::readyRead, this, &TelnetLink::onReadyRead);
     connect(socket_, &QAbstractSocket::errorOccurred, this,
             [this](QAbstractSocket::SocketError e) { fail(winsockErrorNumber(e)); });
+    connect(socket_, &QAbstractSocket::connected, this, [this] {
+        if (open_ && owner_.connected)
+            owner_.connected();
+    });
     // A close by the cluster is an error like any other.
     connect(socket_, &QAbstractSocket::disconnected, this, [this] { fail(10054); });
 }

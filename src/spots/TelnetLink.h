@@ -68,6 +68,8 @@ struct TelnetLinkOwner {
     std::function<void(const QString& chunk)> dataArrival;
     // A failure, once per connection; the socket is closed already.
     std::function<void(int number)> error;
+    // The connection asked for is made.
+    std::function<void()> connected;
 };
 
 class TelnetLink : public QObject {

@@ -458,7 +458,11 @@ TEST_F(CwKeyingTest, KeysARealSerialLineOnAPseudoTerminal)
     auto line = KeyingPorts::instance().line(KeyingOwner::CwKeyLine);
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->port().serialPort, 2);
-    WindowRegistry::unload<CWFrm>(); // program end: the port is closed
+    // Closing the CW window leaves the keyer's port open; the keyer's close
+    // (the station's end) closes it.
+    WindowRegistry::unload<CWFrm>();
+    EXPECT_TRUE(line->isOpen());
+    CwKeyer::instance().close();
     EXPECT_FALSE(line->isOpen());
     ::close(slave);
     ::close(master);
@@ -484,7 +488,24 @@ TEST_F(CwKeyingTest, LeavingThePortBoxReopensThePort)
     EXPECT_EQ(rec.openedPorts().size(), 3u);
 }
 
-TEST_F(CwKeyingTest, UnloadingTheKeyerLeavesNoLineDown)
+TEST_F(CwKeyingTest, ClosingTheKeyerMidMessageLeavesNoLineDown)
+{
+    rec.holdAtNextKeyDown();
+    rec.whenHeld([&] {
+        rec.release();
+        CwKeyer::instance().close(); // as the station's end closes it
+    });
+    cw.Text[1]->setText(QStringLiteral("TEST TEST TEST"));
+    int f1 = 112;
+    CwKeyer::instance().FKeyCW(f1);
+    const auto t = rec.transitions();
+    ASSERT_FALSE(t.empty());
+    EXPECT_FALSE(t.back().down);
+    EXPECT_FALSE(KeyingPorts::instance().holds(KeyingOwner::CwKeyLine));
+    EXPECT_TRUE(ks.CwSendBuffer.isEmpty());
+}
+
+TEST_F(CwKeyingTest, UnloadingTheCwWindowMidMessageLeavesTheKeyerSendingIt)
 {
     rec.holdAtNextKeyDown();
     rec.whenHeld([&] {
@@ -497,7 +518,8 @@ TEST_F(CwKeyingTest, UnloadingTheKeyerLeavesNoLineDown)
     const auto t = rec.transitions();
     ASSERT_FALSE(t.empty());
     EXPECT_FALSE(t.back().down);
-    EXPECT_FALSE(KeyingPorts::instance().holds(KeyingOwner::CwKeyLine));
+    EXPECT_EQ(rec.keyedText(20), QStringLiteral("TEST TEST TEST"));
+    EXPECT_TRUE(KeyingPorts::instance().holds(KeyingOwner::CwKeyLine));
     EXPECT_TRUE(ks.CwSendBuffer.isEmpty());
 }
 

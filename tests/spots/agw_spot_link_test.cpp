@@ -207,9 +207,9 @@ TEST(AgwSpotCommands, PollTakesWaitingFramesUpToTheBound)
     int forwarded = 0;
     AgwSpotEvents ev;
     ev.forward = [&](const QString&, const QString&, const QString&) { ++forwarded; };
-    EXPECT_EQ(link.poll(fx.agw, pane, false, ev), AgwSpotLink::FramesPerTick);
-    EXPECT_EQ(link.poll(fx.agw, pane, false, ev), 100 - AgwSpotLink::FramesPerTick);
-    EXPECT_EQ(link.poll(fx.agw, pane, false, ev), 0);
+    EXPECT_EQ(link.PollAGWFrames(fx.agw, pane, false, ev), AgwSpotLink::FramesPerTick);
+    EXPECT_EQ(link.PollAGWFrames(fx.agw, pane, false, ev), 100 - AgwSpotLink::FramesPerTick);
+    EXPECT_EQ(link.PollAGWFrames(fx.agw, pane, false, ev), 0);
     EXPECT_EQ(forwarded, 100);
 }
 

@@ -125,6 +125,13 @@ protected:
         WindowRegistry::unload<PacketSpotfrm>();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // PackSpot.txt as the program found it at its start: the station read
+    // it into the feed's settings.
+    void startedWith(const QByteArray& file)
+    {
+        env.writeWorkFile(QStringLiteral("PackSpot.txt"), file);
+        SpotFeed::instance().setSettings(readPackSpotFile());
+    }
 };
 
 } // namespace
@@ -347,7 +354,7 @@ TEST_F(SpottingWindowTest, SettingsFilesNeverCollectedShortOrOddStillLoadSafely)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.left(60).toStdString());
         reload();
-        env.writeWorkFile(QStringLiteral("PackSpot.txt"), c.file);
+        startedWith(c.file);
         PacketSpotfrm& p = window();
         EXPECT_EQ(p.sourceText(), QLatin1String(c.listed));
         EXPECT_EQ(!p.Label4->isHidden(), c.opened);
@@ -371,7 +378,7 @@ TEST_F(SpottingWindowTest, SettingsFilesNeverCollectedShortOrOddStillLoadSafely)
 
 TEST_F(SpottingWindowTest, AFailedWriteOfPackSpotIsReportedAndKeepsTheOldFile)
 {
-    env.writeWorkFile(QStringLiteral("PackSpot.txt"), packSpot("None", 1, 1));
+    startedWith(packSpot("None", 1, 1));
     PacketSpotfrm& p = window();
     p.show();
     setWriteFaultForTesting([](const QString& path) { return path.endsWith("PackSpot.txt"); });
@@ -614,7 +621,7 @@ TEST_F(SpottingWindowTest, ARefusedPortIsReportedWithWhyAndTheFix)
 // second one built beside it.
 TEST_F(SpottingWindowTest, DoneInsideAFailingLoadReachesTheWindowBeingLoaded)
 {
-    env.writeWorkFile(QStringLiteral("PackSpot.txt"), packSpot("TNC", 2, 1)); // no such device
+    startedWith(packSpot("TNC", 2, 1)); // no such device
     int donePresses = 0;
     setModalShowHandlerForTesting([&](QWidget& w) {
         modals.push_back(w.objectName());

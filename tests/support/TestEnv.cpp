@@ -31,6 +31,7 @@
 #include "spots/SpotCountryLookup.h"
 #include "spots/SpotStore.h"
 #include "startup/SharedPrefs.h"
+#include "startup/Station.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -67,10 +68,12 @@ void resetProgramState()
     KeyingState::instance() = KeyingState{};
     KeyHandOver::instance() = KeyHandOver{};
     // The keyers outlive their windows: each test starts them afresh.
-    CwKeyer::instance().close();
-    CwKeyer::instance().shutDownWinKeyer();
-    VoiceKeyer::instance().close();
-    VoiceKeyer::instance().closePrompt();
+    if (Station* station = Station::current()) {
+        station->cwKeyer().close();
+        station->cwKeyer().shutDownWinKeyer();
+        station->voiceKeyer().close();
+        station->voiceKeyer().closePrompt();
+    }
     wk_close();
     // Keying: real key lines (tests that key install a recording one), and
     // a virtual clock, so a keyed message takes no real time.
@@ -131,11 +134,13 @@ TestEnv::TestEnv()
         QDateTime(QDate(2026, 9, 12), QTime(18, 30, 0), Qt::UTC), -5 * 3600);
     clock_ = c.get();
     setClock(std::move(c));
+    station_ = std::make_unique<Station>();
 }
 
 TestEnv::~TestEnv()
 {
     resetProgramState();
+    station_.reset();
     setPrompt(nullptr);
     setClock(nullptr);
     setDocumentsFolderOverride(QString());

@@ -1,7 +1,8 @@
 #pragma once
 // A fresh world for one test: a temporary working folder (made current), a
-// temporary documents folder, a scripted prompt, a fake clock, and the
-// program-wide state and windows reset.
+// temporary documents folder, a scripted prompt, a fake clock, the
+// program-wide state and windows reset, and a station of its own (the
+// devices' services, made as the program makes them at start).
 
 #include "platform/Clock.h"
 #include "platform/Prompt.h"
@@ -12,6 +13,10 @@
 #include <memory>
 
 class QWidget;
+
+namespace zq {
+class Station;
+}
 
 namespace zq::test {
 
@@ -36,6 +41,8 @@ public:
     // Copies a shipped data file from data/ into the working folder.
     void seedDataFile(const QString& name) const;
 
+    Station& station() { return *station_; }
+
 private:
     QTemporaryDir work_;
     QTemporaryDir docs_;
@@ -44,6 +51,7 @@ private:
     bool hadConfigHome_ = false;
     ScriptedPrompt* prompt_ = nullptr;
     FakeClock* clock_ = nullptr;
+    std::unique_ptr<Station> station_;
 };
 
 // Resets every program-wide owner to its start-of-run state.
