@@ -129,7 +129,10 @@ PacketSpotfrm::PacketSpotfrm()
     });
     connect(feed_, &SpotFeed::paneChanged, this, [this] { TrimSpotDisplay(); });
     buildControls();
+    // A new window starts the feed's pane, stream and filter afresh.
     feed_->setListDxOnly(chkDX->isChecked());
+    feed_->pane().setText(QString());
+    feed_->resetTnc();
 }
 
 PacketSpotfrm::~PacketSpotfrm() = default;

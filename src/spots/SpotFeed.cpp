@@ -280,6 +280,10 @@ void SpotFeed::closeAll()
     timer_->stop();
     tnc_->close();
     telnet_->close();
+    // The next session starts as new: no station connected, no part of a
+    // line kept, the band map count from 0.
+    *agw_ = AgwSpotLink{};
+    labelUpdateTimeCounter_ = 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -119,7 +119,8 @@ public:
     // The engine closed, nothing sent.
     void dropAgw();
 
-    // Unload: every link closed, the tick stopped.
+    // Unload: every link closed, the tick stopped, a connected station
+    // forgotten.
     void closeAll();
 
     // One spot line handed on: the frequency (kHz text) and call of its

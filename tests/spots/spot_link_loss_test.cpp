@@ -235,3 +235,17 @@ TEST_F(SpotLinkLossTest, ClosingTheSpottingWindowKeepsTheFeedAndTheSettingsDoneH
     EXPECT_EQ(q.txtTelnetPort->text(), cluster.portText());
     EXPECT_TRUE(pumpUntil([&] { return feed().telnetConnected(); }));
 }
+
+TEST_F(SpotLinkLossTest, AReloadedSpottingWindowWithNothingSavedStartsEmpty)
+{
+    open(1);
+    PacketSpotfrm& p = DefaultInstance<PacketSpotfrm>();
+    p.List1->setCurrentItem(p.List1->findItems(QStringLiteral("TNC"), Qt::MatchExactly).value(0));
+    ASSERT_FALSE(p.paneText().isEmpty()); // the help text
+    WindowRegistry::unload<PacketSpotfrm>(); // the close box: nothing saved
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    PacketSpotfrm& q = DefaultInstance<PacketSpotfrm>();
+    EXPECT_TRUE(q.paneText().isEmpty());
+    EXPECT_TRUE(q.sourceText().isEmpty());
+    EXPECT_TRUE(q.Label4->isHidden());
+}
