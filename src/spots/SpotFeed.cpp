@@ -49,7 +49,9 @@ SpotFeed::SpotFeed(const PackSpotRead& settings, QObject* parent)
         {[this](const QString& chunk) {
              telnetIntake_.take(
                  chunk, pane_, listDxOnly_,
-                 [this](const QString& f, const QString& c, const QString& l) { ForwardSpot(f, c, l); },
+                 [this](const QString& f, const QString& c, const QString& l) {
+                     ForwardSpot(f, c, l);
+                 },
                  [this] { emit paneChanged(); });
          },
          [this](int number) {
