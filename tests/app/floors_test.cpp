@@ -7,7 +7,12 @@
 // crosses (each floor's include folder holds only the floors it reaches, and
 // cmake/CheckFloorIncludes.cmake reads every include, "../" paths too); this
 // reads the files itself against the same list, as a second check, and runs
-// the build's check on a tree of probes to see that it refuses them.
+// the build's check on a tree of probes to see that it refuses them.  A
+// function of a higher floor declared by hand needs no include: the build's
+// symbol check (cmake/CheckFloorSymbols.cmake) refuses a floor's library that
+// uses what only a floor it does not stand on defines, and is run here on
+// the floors as built and on probe files compiled as floors' files are
+// (app/floor-symbols/).
 
 #include <QDir>
 #include <QDirIterator>
@@ -209,4 +214,70 @@ TEST(Floors, TheBuildsCheckPassesTheFloorsAsTheyAre)
     ASSERT_TRUE(check.waitForFinished(60000));
     EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardError().toStdString();
     EXPECT_TRUE(QFileInfo::exists(stamp));
+}
+
+namespace {
+
+// Runs the build's symbol check on the floors' files listed in `files`; the
+// faults it reports as "floor uses symbol (objects), defined only in floors".
+QStringList runSymbolCheck(const QString& files, const QString& stamp, int* exitCode)
+{
+    QProcess check;
+    check.start(QStringLiteral(ZQ_CMAKE_COMMAND),
+                {QStringLiteral("-DZQ_FLOOR_LIST=" ZQ_SOURCE_DIR "/src/floors.txt"),
+                 "-DZQ_FLOOR_FILES=" + files, QStringLiteral("-DZQ_NM=" ZQ_NM),
+                 QStringLiteral("-DZQ_CXXFILT=" ZQ_CXXFILT), "-DZQ_STAMP=" + stamp, "-P",
+                 QStringLiteral(ZQ_SOURCE_DIR "/cmake/CheckFloorSymbols.cmake")});
+    if (!check.waitForFinished(60000)) {
+        *exitCode = -1;
+        return {QStringLiteral("the check did not finish")};
+    }
+    *exitCode = check.exitStatus() == QProcess::NormalExit ? check.exitCode() : -1;
+    QStringList reported;
+    const QRegularExpression fault(QStringLiteral(R"(^\s+(\S+ uses .+, defined only in .+)$)"));
+    for (const QString& line : QString::fromUtf8(check.readAllStandardError()).split(u'\n')) {
+        const QRegularExpressionMatch m = fault.match(line);
+        if (m.hasMatch())
+            reported << m.captured(1);
+    }
+    reported.sort();
+    return reported;
+}
+
+} // namespace
+
+TEST(Floors, TheBuildsSymbolCheckPassesTheFloorsAsBuilt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString stamp = dir.path() + QStringLiteral("/checked.stamp");
+    int exitCode = 0;
+    const QStringList faults = runSymbolCheck(QStringLiteral(ZQ_FLOOR_FILES), stamp, &exitCode);
+    EXPECT_EQ(exitCode, 0) << faults.join(u'\n').toStdString();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(stamp));
+}
+
+// Probe files compiled as floors' files are (app/floor-symbols/): rig calls
+// functions of the log window and of keying declared by hand and an instance
+// of a template only the log window holds, spots calls keying; what they
+// take from their own floor, the floors below, a weak copy of their own and
+// Qt is let be.
+TEST(Floors, AProbeCallIntoAFloorNotBelowIsRefusedByTheBuildsSymbolCheck)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString stamp = dir.path() + QStringLiteral("/checked.stamp");
+    int exitCode = 0;
+    const QStringList faults =
+        runSymbolCheck(QStringLiteral(ZQ_FLOOR_SYMBOL_PROBES), stamp, &exitCode);
+    EXPECT_NE(exitCode, 0);
+    EXPECT_FALSE(QFileInfo::exists(stamp));
+    const QStringList expected = {
+        "rig uses long zq::probe::twice<long>(long) (rig.cpp.o), defined only in logwindow",
+        "rig uses zq::probe::keyingFunction() (rig.cpp.o), defined only in keying",
+        "rig uses zq::probe::logWindowFunction() (rig.cpp.o), defined only in logwindow",
+        "spots uses zq::probe::keyingFunction() (spots.cpp.o), defined only in keying",
+    };
+    EXPECT_EQ(faults, expected);
 }
