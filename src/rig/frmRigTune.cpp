@@ -8,7 +8,7 @@
 #include "common/WindowFit.h"
 #include "common/WindowRegistry.h"
 #include "rig/RigCommands.h"
-#include "rig/RigControlfrm.h"
+#include "logstore/StationSettings.h"
 #include "rig/RigLink.h"
 #include "rig/RigSettings.h"
 
@@ -226,7 +226,7 @@ void frmRigTune::Form_KeyPress(int& keyAscii)
 void frmRigTune::Command1_Click()
 {
     const std::optional<Hertz> hz = hertzIn(txtFreq->text());
-    if (!hz || isNoRig(RigControlfrm::RigType()))
+    if (!hz || isNoRig(StationSettings::instance().RigType))
         return;
     RigLink::instance().ChangeFrequency(*hz);
 }

@@ -454,82 +454,93 @@ TEST_F(LatestReplyTest, ARadioMovingWhileContactsAreTypedLogsOnlyTheLatestReply)
 // command test's frequency and a click on a spot.
 TEST_F(LatestReplyTest, ACommandToALostRadioIsRefusedInTheStatusLine)
 {
-    const RigKind& k = Kinds[1]; // Kenwood
-    FamilyRadio r(k);
-    LogWindow& w = startWith(r, 1);
-    rig().hide();
-    ASSERT_TRUE(pollsUntil(r.radio, [&] { return !EntryState::instance().CurrentFrequencyText.isEmpty(); }));
-    r.radio.setFault(FakeRadio::Fault::Silent);
-    const QString lost = QStringLiteral("Rig lost: Kenwood on comm port 3; no frequency logged");
-    ASSERT_TRUE(pollsUntil(r.radio, [&] { return w.lblDialog->text() == lost; }));
-    const QString refused = QStringLiteral("Rig lost: Kenwood on comm port 3; frequency not changed");
-    RowHeard heard;
-    r.radio.clearRecord();
+    uint8_t variant = 0;
+    for (const RigKind& k : Kinds) {
+        SCOPED_TRACE(k.type);
+        FamilyRadio r(k);
+        LogWindow& w = startWith(r, variant++ % 2);
+        rig().hide();
+        ASSERT_TRUE(pollsUntil(r.radio, [&] { return !EntryState::instance().CurrentFrequencyText.isEmpty(); }));
+        r.radio.setFault(FakeRadio::Fault::Silent);
+        ASSERT_TRUE(pollsUntil(r.radio, [&] { return link().isLost(); }, 12));
+        const QString refused = QStringLiteral("Rig lost: %1 on comm port 3; frequency not changed").arg(r.type());
+        RowHeard heard;
+        r.radio.clearRecord();
 
-    frmRigTune& tune = DefaultInstance<frmRigTune>();
-    tune.txtFreq->setText(QStringLiteral("14.025"));
-    tune.Command1->click();
-    EXPECT_EQ(w.lblDialog->text(), refused);
+        frmRigTune& tune = DefaultInstance<frmRigTune>();
+        tune.txtFreq->setText(QStringLiteral("14.025"));
+        tune.Command1->click();
+        EXPECT_EQ(w.lblDialog->text(), refused);
 
-    frmFrequencyTest& test = DefaultInstance<frmFrequencyTest>();
-    w.lblDialog->clear();
-    test.Command2->click();
-    EXPECT_EQ(w.lblDialog->text(), refused);
+        frmFrequencyTest& test = DefaultInstance<frmFrequencyTest>();
+        w.lblDialog->clear();
+        test.Command2->click();
+        EXPECT_EQ(w.lblDialog->text(), refused);
 
-    PacketSpotfrm& spotting = DefaultInstance<PacketSpotfrm>();
-    spotting.List1->setCurrentItem(
-        spotting.List1->findItems(QStringLiteral("Telnet"), Qt::MatchExactly).value(0));
-    spotting.OptList->setChecked(true);
-    DefaultInstance<Form1>().PacketResize();
-    QString call = QStringLiteral("K1ABC"), kHz = QStringLiteral("14025.0"), record;
-    DefaultInstance<Form1>().BandMapSpots(call, kHz, record);
-    ASSERT_EQ(w.txtDX->topLevelItemCount(), 1);
-    w.lblDialog->clear();
-    QTest::mouseClick(w.txtDX->viewport(), Qt::LeftButton, {},
-                      w.txtDX->visualItemRect(w.txtDX->topLevelItem(0)).center());
-    EXPECT_EQ(w.lblDialog->text(), refused);
+        PacketSpotfrm& spotting = DefaultInstance<PacketSpotfrm>();
+        spotting.List1->setCurrentItem(
+            spotting.List1->findItems(QStringLiteral("Telnet"), Qt::MatchExactly).value(0));
+        spotting.OptList->setChecked(true);
+        DefaultInstance<Form1>().PacketResize();
+        QString call = QStringLiteral("K1ABC"), kHz = QStringLiteral("14025.0"), record;
+        DefaultInstance<Form1>().BandMapSpots(call, kHz, record);
+        ASSERT_EQ(w.txtDX->topLevelItemCount(), 1);
+        w.lblDialog->clear();
+        QTest::mouseClick(w.txtDX->viewport(), Qt::LeftButton, {},
+                          w.txtDX->visualItemRect(w.txtDX->topLevelItem(0)).center());
+        EXPECT_EQ(w.lblDialog->text(), refused);
 
-    EXPECT_EQ(heard.count(refused), 3);
-    EXPECT_FALSE(link().commandPending());
-    pumpFor(30);
-    EXPECT_TRUE(r.radio.receivedBytes().isEmpty()); // nothing sent
-    EXPECT_TRUE(env.prompt().messageTitles().isEmpty()); // no box
-    WindowRegistry::unload<frmRigTune>();
-    WindowRegistry::unload<frmFrequencyTest>();
+        EXPECT_EQ(heard.count(refused), 3);
+        EXPECT_FALSE(link().commandPending());
+        pumpFor(30);
+        EXPECT_TRUE(r.radio.receivedBytes().isEmpty()); // nothing sent
+        EXPECT_TRUE(env.prompt().messageTitles().isEmpty()); // no box
+        WindowRegistry::unload<frmRigTune>();
+        WindowRegistry::unload<frmFrequencyTest>();
+        rig().Command2_Click();
+    }
 }
 
-// Every change of place is said once: off the bands, another band off
-// them, back on a log band, and off the bands again after the radio was
-// lost and found.
+// Every change of place is said once: off the bands, another place off
+// them (in no band at all), not a move within a band off them, back on a
+// log band, and off the bands again after the radio was lost and found.
 TEST_F(LatestReplyTest, EveryChangeOfWhereTheRadioIsIsSaidOnce)
 {
-    const RigKind& k = Kinds[1]; // Kenwood
-    FamilyRadio r(k);
-    LogWindow& w = startWith(r, 0);
-    RowHeard heard;
-    ASSERT_TRUE(pollsUntil(r.radio, [&] { return w.Label24->text() == "15"; }));
-    r.hz = 10120000;
-    polls(r.radio, 3);
-    r.hz = 10125000; // the same band: nothing new
-    polls(r.radio, 2);
-    r.hz = 146520000;
-    polls(r.radio, 3);
-    r.hz = 7025000;
-    polls(r.radio, 2);
-    r.radio.setFault(FakeRadio::Fault::Silent);
-    ASSERT_TRUE(pollsUntil(r.radio, [&] { return link().isLost(); }));
-    r.hz = 10120000;
-    r.radio.setFault(FakeRadio::Fault::None);
-    polls(r.radio, 3);
-    QStringList rig;
-    for (const QString& s : heard.said)
-        if (s.startsWith(QLatin1String("Rig ")))
-            rig << s;
-    EXPECT_EQ(rig, (QStringList{offBandText("10.120"), offBandText("146.520"),
-                                QStringLiteral("Rig back on a log band: 7.025 MHz"),
-                                QStringLiteral("Rig lost: Kenwood on comm port 3; no frequency logged"),
-                                QStringLiteral("Rig back: Kenwood on comm port 3"), offBandText("10.120")}));
-    EXPECT_EQ(logged(w, QStringLiteral("W1AA")), "\"CW\",\"40\",\"\"");
+    uint8_t variant = 0;
+    for (const RigKind& k : Kinds) {
+        SCOPED_TRACE(k.type);
+        FamilyRadio r(k);
+        LogWindow& w = startWith(r, variant++ % 2);
+        RowHeard heard;
+        ASSERT_TRUE(pollsUntil(r.radio, [&] { return w.Label24->text() == "15"; }));
+        r.hz = 10120000;
+        EXPECT_TRUE(pollsUntil(r.radio, [&] { return w.lblDialog->text() == offBandText("10.120"); }));
+        polls(r.radio, 2);
+        r.hz = 10125000; // the same band: nothing new
+        EXPECT_TRUE(pollsUntil(r.radio, [&] { return link().frequency() == 10125000; }));
+        polls(r.radio, 2);
+        r.hz = 12000000;
+        EXPECT_TRUE(pollsUntil(r.radio, [&] { return w.lblDialog->text() == offBandText("12.000"); }));
+        r.hz = 7025000;
+        EXPECT_TRUE(pollsUntil(r.radio, [&] { return w.Label24->text() == "40"; }));
+        r.radio.setFault(FakeRadio::Fault::Silent);
+        ASSERT_TRUE(pollsUntil(r.radio, [&] { return link().isLost(); }, 12));
+        r.hz = 10120000;
+        r.radio.setFault(FakeRadio::Fault::None);
+        EXPECT_TRUE(pollsUntil(r.radio, [&] { return w.lblDialog->text() == offBandText("10.120"); }));
+        polls(r.radio, 2);
+        QStringList said;
+        for (const QString& t : heard.said)
+            if (t.startsWith(QLatin1String("Rig ")))
+                said << t;
+        const QString name = r.type() + QStringLiteral(" on comm port 3");
+        EXPECT_EQ(said, (QStringList{offBandText("10.120"), offBandText("12.000"),
+                                     QStringLiteral("Rig back on a log band: 7.025 MHz"),
+                                     QStringLiteral("Rig lost: %1; no frequency logged").arg(name),
+                                     QStringLiteral("Rig back: %1").arg(name), offBandText("10.120")}));
+        EXPECT_EQ(logged(w, QStringLiteral("W1AA")), "\"CW\",\"40\",\"\"");
+        rig().Command2_Click();
+    }
 }
 
 } // namespace
