@@ -237,10 +237,13 @@ void RigLink::makeClean()
 
 bool RigLink::start(RigLinkSettings settings)
 {
+    if (isNoRig(settings.rigType)) {
+        if (!running_) // a running test is not stopped, nor its settings changed
+            config_ = std::move(settings);
+        return true;
+    }
     config_ = std::move(settings);
     settings_ = config_.serial;
-    if (isNoRig(config_.rigType))
-        return true; // only the settings are taken
     const RigDriver& d = takeDriver(config_.rigType);
     alternates_ = d.alternates();
     bool ok = true;

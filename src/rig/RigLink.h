@@ -180,9 +180,9 @@ public:
 
     // Test: `settings` taken, the port opened, the link made clean, the
     // first send phase, then the timer started at the interval of the
-    // polling rate.  "None" only takes the settings.  False when the port
-    // could not be opened or set up: polling then stops, unless the port
-    // opened and only a later step failed.
+    // polling rate.  "None" only takes the settings, and only while not
+    // polling.  False when the port could not be opened or set up: polling
+    // then stops, unless the port opened and only a later step failed.
     bool start(RigLinkSettings settings);
     // End Test: polling stopped, the port closed, the link made clean;
     // `stopped` is emitted.
