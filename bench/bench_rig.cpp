@@ -15,6 +15,7 @@
 #include "platform/Prompt.h"
 #include "platform/SerialPort.h"
 #include "rig/RigControlfrm.h"
+#include "rig/RigLink.h"
 #include "rig/RigDecoders.h"
 #include "support/FakeRadio.h"
 
@@ -160,14 +161,14 @@ void BM_SendPhase(benchmark::State& state)
 {
     RigFixture fx;
     fx.rig->Command1_Click();
-    fx.rig->link().stopPolling();
+    RigLink::instance().stopPolling();
     for (auto _ : state) {
         state.PauseTiming();
         QCoreApplication::processEvents(); // the fake takes the last query
-        if (fx.rig->link().awaitingReply())
-            fx.rig->link().tmrGetData_Timer(); // and its answer is read, untimed
+        if (RigLink::instance().awaitingReply())
+            RigLink::instance().tmrGetData_Timer(); // and its answer is read, untimed
         state.ResumeTiming();
-        fx.rig->link().tmrGetData_Timer();
+        RigLink::instance().tmrGetData_Timer();
     }
 }
 BENCHMARK(BM_SendPhase)->Unit(benchmark::kMicrosecond);
@@ -176,15 +177,15 @@ void BM_ReceivePhase(benchmark::State& state)
 {
     RigFixture fx;
     fx.rig->Command1_Click();
-    fx.rig->link().stopPolling();
+    RigLink::instance().stopPolling();
     for (auto _ : state) {
         state.PauseTiming();
-        if (!fx.rig->link().awaitingReply())
-            fx.rig->link().tmrGetData_Timer(); // send
+        if (!RigLink::instance().awaitingReply())
+            RigLink::instance().tmrGetData_Timer(); // send
         fx.radio.clearRecord();
         fx.waitForRadio(2);
         state.ResumeTiming();
-        fx.rig->link().tmrGetData_Timer(); // read, decode, show, hand over
+        RigLink::instance().tmrGetData_Timer(); // read, decode, show, hand over
     }
 }
 BENCHMARK(BM_ReceivePhase)->Unit(benchmark::kMicrosecond);
@@ -201,8 +202,8 @@ void BM_PollStall(benchmark::State& state)
     fx.rig->Command1_Click();
     // The dialog's own timer, with every tick timed: the same ticks at the
     // same interval, driven through a timer that measures each one.
-    const int interval = fx.rig->link().tickIntervalMs();
-    fx.rig->link().stopPolling();
+    const int interval = RigLink::instance().tickIntervalMs();
+    RigLink::instance().stopPolling();
     qint64 worstTick = 0;
     double worstTickCpu = 0;
     auto threadCpuMs = [] {
@@ -216,7 +217,7 @@ void BM_PollStall(benchmark::State& state)
         QElapsedTimer t;
         t.start();
         const double cpu0 = threadCpuMs();
-        fx.rig->link().tmrGetData_Timer();
+        RigLink::instance().tmrGetData_Timer();
         worstTickCpu = std::max(worstTickCpu, threadCpuMs() - cpu0);
         worstTick = std::max(worstTick, t.nsecsElapsed());
     });

@@ -9,6 +9,7 @@
 #include "common/WindowRegistry.h"
 #include "rig/RigCommands.h"
 #include "rig/RigControlfrm.h"
+#include "rig/RigLink.h"
 #include "rig/RigSettings.h"
 #include "support/FakeRadio.h"
 #include "OffscreenMain.h"
@@ -53,7 +54,7 @@ struct TuneFixture {
         rig->optComm(2)->setChecked(true);
         rig->show();
         rig->Command1_Click();
-        rig->link().setTickIntervalForTesting(3600 * 1000);
+        RigLink::instance().setTickIntervalForTesting(3600 * 1000);
         test::pumpFor(30);
     }
     ~TuneFixture()
@@ -66,7 +67,7 @@ struct TuneFixture {
     // Runs the event loop until the command has gone out and been read.
     void finish()
     {
-        test::pumpUntil([&] { return !rig->commandPending(); }, 10000);
+        test::pumpUntil([&] { return !RigLink::instance().commandPending(); }, 10000);
         test::pumpFor(10);
     }
 };
@@ -131,9 +132,9 @@ void BM_ElecraftStall(benchmark::State& state)
         QTimer done;
         double busyMs = 0;
         worstCommand = std::max(worstCommand, worstProbeStall([&](QEventLoop& loop) {
-            fx.rig->ChangeFrequency(14.25f);
+            RigLink::instance().ChangeFrequency(14250000);
             QObject::connect(&done, &QTimer::timeout, &loop, [&] {
-                if (!fx.rig->commandPending())
+                if (!RigLink::instance().commandPending())
                     loop.quit();
             });
             done.start(1);
@@ -196,7 +197,7 @@ void BM_CommandGap(benchmark::State& state, const GapCase& c)
     for (auto _ : state) {
         fx.radio.clearRecord();
         const auto called = std::chrono::steady_clock::now();
-        fx.rig->ChangeFrequency(14.25f);
+        RigLink::instance().ChangeFrequency(14250000);
         fx.finish();
         state.SetIterationTime(msBetween(called, std::chrono::steady_clock::now()) / 1000.0);
         std::chrono::steady_clock::time_point modeEnd = called, freqStart = called;
@@ -232,11 +233,11 @@ void BM_BuildFrequencyCommand(benchmark::State& state)
     RigCommandContext ctx;
     ctx.rigType = QStringLiteral("Icom");
     ctx.freqPoll = QStringLiteral("FE FE 64 E0 03 FD");
-    float f = 1.8f;
+    Hertz f = 1800000;
     for (auto _ : state) {
         RigCommand c = buildFrequencyCommand(ctx, f);
         benchmark::DoNotOptimize(c);
-        f = f > 1000 ? 1.8f : f * 1.01f;
+        f = f > 1000000000 ? 1800000 : f + f / 100;
     }
 }
 BENCHMARK(BM_BuildFrequencyCommand);

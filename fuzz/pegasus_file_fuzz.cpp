@@ -1,9 +1,12 @@
-// The Pegasus control program's PEGASUS.OUT on arbitrary bytes.  What the
-// poll cycle takes of it holds a frequency only in a band of the band
-// table, and nothing at all when the file's frequency lies in none.
+// The Pegasus control program's PEGASUS.OUT on arbitrary bytes, and the
+// one reading of a MHz text into hertz (the tuning panel's, the command
+// test's and the spot list's boxes) on the same bytes.  A frequency read is
+// whole hertz whose exact text reads back the same.
 
-#include "common/BandFrequencyTable.h"
+#include "common/Frequency.h"
 #include "rig/RigDecoders.h"
+
+#include <QString>
 
 #include <QByteArray>
 #include <cstdint>
@@ -17,10 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     if (r.mode && !r.frequency)
         std::abort(); // the mode comes only after a frequency
-    const zq::RigReading taken = zq::readingWithinBands(r);
-    if (taken.frequency && !zq::frequencyInBand(*taken.frequency))
+    if (r.frequency && (*r.frequency < 0 || zq::hertzFromMHzText(zq::mhzTextShort(*r.frequency)) != r.frequency))
         std::abort();
-    if (r.frequency && !taken.frequency && taken.mode)
+    const std::optional<zq::Hertz> typed = zq::hertzFromMHzText(QString::fromLatin1(content));
+    if (typed && (*typed < 0 || zq::hertzFromMHzText(zq::mhzTextShort(*typed)) != typed))
         std::abort();
     return 0;
 }

@@ -40,7 +40,7 @@ void Form1::SavePref()
     SaveStationPreferences();
 }
 
-void Form1::BandFreqConversion(float& frequencyValue)
+void Form1::BandFreqConversion(Hertz frequencyValue)
 {
     logWindow().BandFreqConversion(frequencyValue);
 }
@@ -48,27 +48,6 @@ void Form1::BandFreqConversion(float& frequencyValue)
 void Form1::ModeSelection(QString& strMode)
 {
     logWindow().ModeSelection(strMode);
-}
-
-void Form1::RigLost(const QString& rig)
-{
-    for (bool outOfState : {false, true})
-        if (ActiveLogWindow* w = loadedLogWindow(outOfState))
-            w->RigLost(rig);
-}
-
-void Form1::RigBack(const QString& rig)
-{
-    for (bool outOfState : {false, true})
-        if (ActiveLogWindow* w = loadedLogWindow(outOfState))
-            w->RigBack(rig);
-}
-
-void Form1::RigStopped()
-{
-    for (bool outOfState : {false, true})
-        if (ActiveLogWindow* w = loadedLogWindow(outOfState))
-            w->RigStopped();
 }
 
 void Form1::PacketResize()

@@ -11,6 +11,8 @@
 // window shows its band map.  Read it with lblDXVisible(), since a child
 // of a hidden window never reports itself visible.
 
+#include "common/Frequency.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -30,13 +32,8 @@ public:
     bool lblDXVisible() const;
 
     void SavePref();
-    void BandFreqConversion(float& frequencyValue);
+    void BandFreqConversion(Hertz frequencyValue);
     void ModeSelection(QString& strMode);
-    // The rig link lost the radio `rig` names, found it again, or was
-    // stopped: told to each log window that is loaded (none is created).
-    void RigLost(const QString& rig);
-    void RigBack(const QString& rig);
-    void RigStopped();
     void PacketResize();
     void DisplayBandMapLabels();
     void BandMapSpots(QString& qDXSpotCall, QString& qDXSpotFreq, QString& qDXSpotRecord);

@@ -6,6 +6,7 @@
 // hooks it registers (logwindow/LogWindowLink.cpp): only it knows its two
 // variants and the station settings that choose between them.
 
+#include "common/Frequency.h"
 #include "common/ScreenReader.h"
 
 class QLabel;
@@ -24,13 +25,8 @@ public:
     virtual void load() = 0;
 
     // The procedures Form1 forwards.
-    virtual void BandFreqConversion(float& frequencyValue) = 0;
+    virtual void BandFreqConversion(Hertz frequencyValue) = 0;
     virtual void ModeSelection(QString& strMode) = 0;
-    // The rig link lost the radio (`rig` names type and port), found it
-    // again, or was stopped.
-    virtual void RigLost(const QString& rig) = 0;
-    virtual void RigBack(const QString& rig) = 0;
-    virtual void RigStopped() = 0;
     virtual void PacketResize() = 0;
     virtual void DisplayBandMapLabels() = 0;
     virtual void BandMapSpots(QString& qDXSpotCall, QString& qDXSpotFreq,

@@ -1,6 +1,7 @@
 #include "logstore/ContactLog.h"
 
 #include "common/BandFrequencyTable.h"
+#include "common/Frequency.h"
 
 namespace zq {
 
@@ -8,9 +9,8 @@ QString frequencyTextOnBand(const QString& frequencyText, const QString& band)
 {
     if (frequencyText.isEmpty())
         return frequencyText;
-    bool ok = false;
-    const float mhz = frequencyText.trimmed().toFloat(&ok);
-    if (ok && bandForFrequency(mhz).compare(band.trimmed(), Qt::CaseInsensitive) == 0)
+    const std::optional<Hertz> hz = hertzFromMHzText(frequencyText);
+    if (hz && bandForFrequency(singleMHz(*hz)).compare(band.trimmed(), Qt::CaseInsensitive) == 0)
         return frequencyText;
     return QString();
 }

@@ -1,6 +1,5 @@
 #include "logwindow/BandPlanTable.h"
 
-#include <cmath>
 
 namespace zq {
 
@@ -24,20 +23,9 @@ int operatingBandIndex(const QString& band)
     return -1;
 }
 
-QString formatFrequencyText(float frequencyMHz)
+QString formatFrequencyText(Hertz frequency)
 {
-    if (!std::isfinite(frequencyMHz))
-        return QString();
-    const long long thousandths = std::llround(static_cast<double>(frequencyMHz) * 1000.0);
-    const bool negative = thousandths < 0;
-    const long long magnitude = negative ? -thousandths : thousandths;
-    const long long whole = magnitude / 1000;
-    const long long fraction = magnitude % 1000;
-    QString text = negative ? QStringLiteral("-") : QString();
-    if (whole != 0)
-        text += QString::number(whole);
-    text += QLatin1Char('.') + QStringLiteral("%1").arg(fraction, 3, 10, QLatin1Char('0'));
-    return text;
+    return mhzText(frequency, 3, false);
 }
 
 } // namespace zq

@@ -4,6 +4,7 @@
 // the frequency text a contact carries.
 
 #include "common/BandFrequencyTable.h"
+#include "common/Frequency.h"
 
 #include <QString>
 #include <array>
@@ -16,7 +17,8 @@ const std::array<const char*, 7>& OperatingBands();
 int operatingBandIndex(const QString& band);
 
 // "#####.##0": whole MHz without leading zeros (none below 1), a point and
-// three decimals, rounded.  14.025 -> "14.025", 7.04 -> "7.040", 0.5 -> ".500".
-QString formatFrequencyText(float frequencyMHz);
+// three decimals, rounded half up on the exact value.  14.025 -> "14.025",
+// 7.04 -> "7.040", 0.5 -> ".500", 7.0305 -> "7.031".
+QString formatFrequencyText(Hertz frequency);
 
 } // namespace zq

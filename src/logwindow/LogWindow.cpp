@@ -38,6 +38,7 @@
 #include "platform/Clock.h"
 #include "platform/Prompt.h"
 #include "rig/RigControlfrm.h"
+#include "rig/RigLink.h"
 #include "rig/frmBandPlan.h"
 #include "spots/PacketSpotfrm.h"
 #include "spots/BandMapWindow.h"
@@ -591,9 +592,12 @@ void LogWindow::runStartSequence()
     logLoaded_ = true;
     LayoutFullScreen();
     txtCall->setFocus(); // the operator types the first call at once
-    // An empty rig type counts as none: a missing value never opens a port.
-    if (!st.RigType.isEmpty() && !sameText(st.RigType, QStringLiteral("None")))
-        DefaultInstance<RigControlfrm>().Command1_Click();
+    // The rig link's readings, losses and messages reach this window; an
+    // empty rig type counts as none: a missing value never opens a port.
+    connectRig();
+    if (!st.RigType.isEmpty() && !sameText(st.RigType, QStringLiteral("None"))
+        && !RigLink::instance().startSaved())
+        DefaultInstance<RigControlfrm>().showPortFailure();
 }
 
 bool LogWindow::fitToScreen()
@@ -824,19 +828,21 @@ void LogWindow::Label30_Click()
         mnuSSB_Click();
 }
 
-void LogWindow::BandFreqConversion(float& frequencyValue)
+void LogWindow::BandFreqConversion(Hertz frequencyValue)
 {
-    // A frequency on no band of this window (30 m, 2 m, microwaves) could
-    // only be logged with a band it does not lie in: the band stays and the
-    // next contact carries no frequency.
-    const QString found = bandForFrequency(frequencyValue);
+    // A frequency on no band of this window (30 m, 2 m, microwaves, or no
+    // band at all) could only be logged with a band it does not lie in: the
+    // band stays and the next contact carries no frequency.
+    const QString text = formatFrequencyText(frequencyValue);
+    const QString found = bandForFrequency(singleMHz(frequencyValue));
     const int i = operatingBandIndex(found);
     if (i < 0) {
         EntryState::instance().CurrentFrequencyText.clear();
-        if (!rigOffLogBand_) {
-            rigOffLogBand_ = true;
+        const QString where = found.isEmpty() ? text : found;
+        if (rigOffLogBand_ != where) {
+            rigOffLogBand_ = where;
             showRowMessage(QStringLiteral("Rig on %1 MHz, not a band of this log: no frequency logged")
-                               .arg(formatFrequencyText(frequencyValue)));
+                               .arg(text));
         }
         return;
     }
@@ -845,18 +851,69 @@ void LogWindow::BandFreqConversion(float& frequencyValue)
         if (programEnded())
             return;
     }
-    EntryState::instance().CurrentFrequencyText = formatFrequencyText(frequencyValue);
-    if (rigOffLogBand_) {
-        rigOffLogBand_ = false;
-        showRowMessage(QStringLiteral("Rig back on a log band: %1 MHz")
-                           .arg(EntryState::instance().CurrentFrequencyText));
+    EntryState::instance().CurrentFrequencyText = text;
+    if (!rigOffLogBand_.isEmpty()) {
+        rigOffLogBand_.clear();
+        showRowMessage(QStringLiteral("Rig back on a log band: %1 MHz").arg(text));
     }
+}
+
+void LogWindow::connectRig()
+{
+    // Only the variant in use takes what the radio says.
+    const auto active = [this] {
+        return (StationSettings::instance().OutOfStateFlag != 0) == (variant() == Variant::OutOfState);
+    };
+    RigLink& rig = RigLink::instance();
+    connect(&rig, &RigLink::reading, this, [this, active](const RigReport& r) {
+        if (active())
+            takeRigReading(r);
+    });
+    connect(&rig, &RigLink::lost, this, [this, active](const QString& name) {
+        if (active())
+            RigLost(name);
+    });
+    connect(&rig, &RigLink::back, this, [this, active](const QString& name) {
+        if (active())
+            RigBack(name);
+    });
+    connect(&rig, &RigLink::stopped, this, [this] { RigStopped(); });
+    connect(&rig, &RigLink::message, this, [this, active](const QString& text) {
+        if (active())
+            showRowMessage(text);
+    });
+}
+
+void LogWindow::takeRigReading(const RigReport& r)
+{
+    QString& text = EntryState::instance().CurrentFrequencyText;
+    if (r.frequency) {
+        BandFreqConversion(*r.frequency);
+        if (programEnded())
+            return;
+        rigFrequencyText_ = text;
+        rigFrequencyFreshUntil_ = r.freshUntil;
+    } else if (r.frequencyAnswered) {
+        // This reply's frequency did not read: none older takes its place.
+        text.clear();
+    }
+    if (r.mode) {
+        QString mode = *r.mode;
+        ModeSelection(mode);
+    }
+}
+
+void LogWindow::dropStaleRigFrequency()
+{
+    QString& text = EntryState::instance().CurrentFrequencyText;
+    if (!text.isEmpty() && text == rigFrequencyText_ && RigLink::now() > rigFrequencyFreshUntil_)
+        text.clear();
 }
 
 void LogWindow::RigLost(const QString& rig)
 {
     EntryState::instance().CurrentFrequencyText.clear();
-    rigOffLogBand_ = false;
+    rigOffLogBand_.clear();
     showRowMessage(QStringLiteral("Rig lost: %1; no frequency logged").arg(rig));
 }
 
@@ -868,7 +925,7 @@ void LogWindow::RigBack(const QString& rig)
 void LogWindow::RigStopped()
 {
     EntryState::instance().CurrentFrequencyText.clear();
-    rigOffLogBand_ = false;
+    rigOffLogBand_.clear();
 }
 
 void LogWindow::ModeSelection(QString& strMode)
@@ -1158,6 +1215,7 @@ void LogWindow::unloadToolWindows()
     WindowRegistry::unload<BlindFrm>();
     WindowRegistry::unload<PacketSpotfrm>();
     WindowRegistry::unload<SpectrumMap>();
+    RigLink::instance().shutDown();
     WindowRegistry::unload<RigControlfrm>();
     WindowRegistry::unload<Form1>();
     unloadVariantToolWindows();

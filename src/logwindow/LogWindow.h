@@ -47,6 +47,7 @@ class LogWindowKeyPreview;
 struct ContactRecord;
 struct DupeEntry;
 struct FinalDupeResult;
+struct RigReport;
 
 // The desktop work area as the window sees it, in twips.
 class WorkAreaInfo {
@@ -117,18 +118,19 @@ public:
     void BandMapSpots(QString& qDXSpotCall, QString& qDXSpotFreq, QString& qDXSpotRecord) override;
     // Draws the band map (scale and spot labels) while it is shown.
     void DisplayBandMapLabels() override;
-    // The rig's frequency in MHz, read in the present poll: selects the
-    // band it lies in (when that is an operating band other than the
-    // current one) and sets the frequency text of the next contact.  On no
-    // operating band the band stays, the next contact gets no frequency and
-    // the status line says so (once, until the rig is back on a log band,
-    // which it says too).
-    void BandFreqConversion(float& frequencyValue) override;
+    // The rig's frequency, read in the present poll: selects the band it
+    // lies in (when that is an operating band other than the current one)
+    // and sets the frequency text of the next contact.  On no operating
+    // band (or in no band at all) the band stays, the next contact gets no
+    // frequency and the status line says so, once for each new place off
+    // the log's bands (another band, another frequency in no band), until
+    // the rig is back on a log band, which it says too.
+    void BandFreqConversion(Hertz frequencyValue) override;
     // The rig lost: no frequency for the contacts, said in the status line;
     // back: said too.  Stopped (End Test): no frequency.
-    void RigLost(const QString& rig) override;
-    void RigBack(const QString& rig) override;
-    void RigStopped() override;
+    void RigLost(const QString& rig);
+    void RigBack(const QString& rig);
+    void RigStopped();
     // The rig's mode: "PH" or "CW" selects that mode when it differs from
     // the current one; anything else does nothing.
     void ModeSelection(QString& strMode) override;
@@ -523,8 +525,19 @@ private:
     class RowSide;
     // Reads the status line's messages (showRowMessage).
     StatusLineReader* rowMessages_ = nullptr;
-    // The rig's last reading lay on no band of this window.
-    bool rigOffLogBand_ = false;
+    // Where the rig's last reading lay off this window's bands (its band,
+    // or its frequency when in no band); empty while on a log band.
+    QString rigOffLogBand_;
+    // The frequency text the rig's last reading set, and until when it may
+    // be logged.
+    QString rigFrequencyText_;
+    std::chrono::steady_clock::time_point rigFrequencyFreshUntil_{};
+
+    // What the rig link says, as the log window takes it.
+    void connectRig();
+    void takeRigReading(const RigReport& report);
+    // The rig's frequency text emptied when its reply is too old to log.
+    void dropStaleRigFrequency();
 
     void wireContactList();
     void showEditAndDelete();

@@ -385,6 +385,7 @@ bool LogWindow::storeCheckedContact(const std::function<void()>& showStored)
     bool storeFailed = false;
     const QString call = txtCall->text();
     if (checksPassed()) {
+        dropStaleRigFrequency();
         if (storeEnteredContact()) {
             stored = true;
             resetStatusAfterStore();

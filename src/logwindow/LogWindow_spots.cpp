@@ -295,15 +295,15 @@ void LogWindow::txtDX_Click()
     // The row's call and frequency as they are now: a spot arriving while
     // the radio is tuned adds a row above it.
     const QString call = row->text(0);
-    const std::optional<double> mhz = spotNumberValue(row->text(1));
-    if (!mhz)
+    const std::optional<Hertz> hz = hertzFromMHzText(row->text(1));
+    if (!hz)
         return;
     const QPointer<LogWindow> self(this);
     // The log window compares the rig type without regard to case; an
     // empty type counts as "None".
     const QString& rig = StationSettings::instance().RigType;
     if (!rig.isEmpty() && !sameText(rig, QStringLiteral("None")))
-        changeRigFrequency(static_cast<float>(*mhz));
+        changeRigFrequency(*hz);
     if (!self)
         return;
     txtCall->setFocus();

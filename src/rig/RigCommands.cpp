@@ -1,11 +1,9 @@
 #include "rig/RigCommands.h"
 
 #include "rig/RigConversions.h"
-#include "rig/RigPoll.h"
 
 #include <QHash>
 #include <algorithm>
-#include <cmath>
 
 namespace zq {
 
@@ -43,17 +41,6 @@ QString reversedPairs(const QString& digits)
         end = start;
     }
     return out;
-}
-
-// "14.2500" -> "14.25", "14.000" -> "14"; a text without a point is kept.
-void dropTrailingZeros(QString& text)
-{
-    if (!text.contains(QLatin1Char('.')))
-        return;
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
 }
 
 bool isHex(QChar c)
@@ -113,11 +100,10 @@ std::optional<QString> icomAddress(const QString& freqPoll, QString* error)
 
 } // namespace
 
-QString frequencyDigits(float mhz, int unitHz, int width)
+QString frequencyDigits(Hertz hz, int unitHz, int width)
 {
-    const double scale = unitHz == 10 ? 100000.0 : 1000000.0;
-    const double units = std::nearbyint(static_cast<double>(mhz) * scale); // ties to even
-    QString digits = QString::number(units, 'f', 0);
+    const Hertz units = unitHz == 10 ? roundHertz(hz, 10) / 10 : hz; // ties to even
+    QString digits = QString::number(units);
     if (digits.startsWith(QLatin1Char('-')))
         return digits; // a negative value is refused by the caller
     if (digits.size() < width)
@@ -125,46 +111,23 @@ QString frequencyDigits(float mhz, int unitHz, int width)
     return digits;
 }
 
-QString singleText(float value)
-{
-    if (!std::isfinite(value))
-        return {};
-    if (value == 0)
-        return QStringLiteral("0");
-    const double v = static_cast<double>(value);
-    // Seven significant digits, then as few as give back the same Single.
-    int decimals = 0;
-    const int intDigits = static_cast<int>(std::floor(std::log10(std::fabs(v)))) + 1;
-    const int maxDecimals = std::max(0, 7 - intDigits);
-    QString text;
-    for (decimals = 0; decimals <= maxDecimals; ++decimals) {
-        text = QString::number(v, 'f', decimals);
-        if (static_cast<float>(text.toDouble()) == value)
-            break;
-    }
-    if (decimals > maxDecimals)
-        text = QString::number(v, 'f', maxDecimals);
-    dropTrailingZeros(text);
-    return text;
-}
-
-RigCommand buildFrequencyCommand(const RigCommandContext& ctx, float mhz)
+RigCommand buildFrequencyCommand(const RigCommandContext& ctx, Hertz hz)
 {
     const QString& t = ctx.rigType;
     RigCommand c;
-    if (!(mhz > 0) || !std::isfinite(mhz)) {
+    if (hz <= 0) {
         c.error = QStringLiteral("The frequency is not a number above 0.");
         return c;
     }
     if (t == QLatin1String("Kenwood") || t == QLatin1String("Yaesu FTdx9000")) {
         const int width = t == QLatin1String("Kenwood") ? 11 : 8;
-        c = textCommand(ctx.freqBox.left(2) + frequencyDigits(mhz, 1, width) + QLatin1Char(';'));
+        c = textCommand(ctx.freqPoll.left(2) + frequencyDigits(hz, 1, width) + QLatin1Char(';'));
         c.pausesMs = {205};
     } else if (t == QLatin1String("Kenwood 2") || t == QLatin1String("Elecraft")) {
         const QString head = t == QLatin1String("Kenwood 2") && ctx.kenwoodVfo == 1
                                  ? QStringLiteral("FB")
                                  : QStringLiteral("FA");
-        c = textCommand(head + frequencyDigits(mhz, 1, 11) + QLatin1Char(';'));
+        c = textCommand(head + frequencyDigits(hz, 1, 11) + QLatin1Char(';'));
         c.pausesMs = t == QLatin1String("Elecraft") ? QList<int>{205, 0, 1000} : QList<int>{205};
     } else if (t == QLatin1String("Icom") || t == QLatin1String("Icom 735")
                || t == QLatin1String("Ten Tec Omni VI")) {
@@ -175,40 +138,37 @@ RigCommand buildFrequencyCommand(const RigCommandContext& ctx, float mhz)
             c.error = error;
         } else {
             c = bytesCommand(QStringLiteral("FEFE") + *address + QStringLiteral("E005")
-                                 + reversedPairs(frequencyDigits(mhz, 1, 10)) + QStringLiteral("FD"),
-                             QStringLiteral("frequency %1 MHz").arg(singleText(mhz)));
+                                 + reversedPairs(frequencyDigits(hz, 1, 10)) + QStringLiteral("FD"),
+                             QStringLiteral("frequency %1 MHz").arg(mhzTextShort(hz)));
         }
         c.pausesMs = t == QLatin1String("Ten Tec Omni VI") ? QList<int>{140, 220} : QList<int>{140};
     } else if (t == QLatin1String("Ten Tec Fnt Pnl")) {
-        // The hertz value is held in single precision.
-        const float hz = static_cast<float>(static_cast<double>(mhz) * 1000000.0);
-        const double whole = std::nearbyint(static_cast<double>(hz));
-        if (whole > 2147483647.0) {
+        if (hz > 2147483647) { // the radio's (signed) four bytes
             c.form = CommandForm::Bytes;
             c.error = QStringLiteral("The frequency %1 MHz does not fit the radio's command.")
-                          .arg(singleText(mhz));
+                          .arg(mhzTextShort(hz));
             c.pausesMs = {205};
             return c;
         }
-        QString hex = QString::number(static_cast<qulonglong>(whole), 16).toUpper();
+        QString hex = QString::number(hz, 16).toUpper();
         if (hex.size() < 8)
             hex.prepend(QString(8 - hex.size(), QLatin1Char('0')));
         c = bytesCommand(QStringLiteral("2A41") + hex + QStringLiteral("0D"),
-                         QStringLiteral("frequency %1 MHz").arg(singleText(mhz)));
+                         QStringLiteral("frequency %1 MHz").arg(mhzTextShort(hz)));
         c.pausesMs = {205};
     } else if (t == QLatin1String("Ten Tec Orion")) {
-        c = textCommand(QStringLiteral("*AF") + singleText(mhz) + QLatin1Char('\r'));
+        c = textCommand(QStringLiteral("*AF") + mhzTextShort(hz) + QLatin1Char('\r'));
         c.pausesMs = {205};
     } else if (t == QLatin1String("Ten Tec Pegasus")) {
         c.form = CommandForm::PegasusFile;
         c.pausesMs = {205};
     } else if (t == QLatin1String("Yaesu")) {
-        c = bytesCommand(frequencyDigits(mhz, 10, 8) + QStringLiteral("01"),
-                         QStringLiteral("frequency %1 MHz").arg(singleText(mhz)));
+        c = bytesCommand(frequencyDigits(hz, 10, 8) + QStringLiteral("01"),
+                         QStringLiteral("frequency %1 MHz").arg(mhzTextShort(hz)));
         c.pausesMs = {205};
     } else if (reversedYaesu().contains(t)) {
-        c = bytesCommand(reversedPairs(frequencyDigits(mhz, 10, 8)) + QStringLiteral("0A"),
-                         QStringLiteral("frequency %1 MHz").arg(singleText(mhz)));
+        c = bytesCommand(reversedPairs(frequencyDigits(hz, 10, 8)) + QStringLiteral("0A"),
+                         QStringLiteral("frequency %1 MHz").arg(mhzTextShort(hz)));
         c.pausesMs = t == QLatin1String("Yaesu 1000") ? QList<int>{10} : QList<int>{205};
     }
     return c;
@@ -283,63 +243,20 @@ RigCommand buildModeCommand(const RigCommandContext& ctx, const QString& mode)
             {QStringLiteral("CW-R"), QStringLiteral("7")}};
         const QString digit = table.value(mode);
         return textCommand(digit.isEmpty() ? QString()
-                                           : ctx.modeBox.left(3) + digit + QLatin1Char(';'));
+                                           : ctx.modePoll.left(3) + digit + QLatin1Char(';'));
     }
     return {};
 }
 
-QByteArray pegasusInContent(float mhz, const QString& rigMode)
+QByteArray pegasusInContent(Hertz hz, const QString& rigMode)
 {
-    return (singleText(mhz) + QStringLiteral("\r\n") + rigMode.trimmed() + QStringLiteral("\r\n"))
+    return (mhzTextShort(hz) + QStringLiteral("\r\n") + rigMode.trimmed() + QStringLiteral("\r\n"))
         .toUtf8();
 }
 
-std::optional<double> readDecimal(const QString& text)
+QString scanFrequencyText(Hertz hz)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    // Digits with at most one point, an optional sign in front; no group
-    // separators, no exponent.
-    qsizetype i = 0;
-    if (t[0] == QLatin1Char('+') || t[0] == QLatin1Char('-'))
-        ++i;
-    bool digit = false, point = false;
-    for (; i < t.size(); ++i) {
-        const QChar c = t[i];
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digit = true;
-        else if (c == QLatin1Char('.') && !point)
-            point = true;
-        else
-            return std::nullopt;
-    }
-    if (!digit)
-        return std::nullopt;
-    bool ok = false;
-    const double v = t.toDouble(&ok); // always the C locale: a point separates
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
-
-QString decimalText(double value, int significant)
-{
-    if (!std::isfinite(value))
-        return {};
-    if (value == 0)
-        return QStringLiteral("0");
-    const int intDigits = static_cast<int>(std::floor(std::log10(std::fabs(value)))) + 1;
-    QString text = QString::number(value, 'f', std::clamp(significant - intDigits, 0, 300));
-    dropTrailingZeros(text);
-    return text;
-}
-
-QString scanFrequencyText(float mhz)
-{
-    if (!std::isfinite(mhz))
-        return {};
-    QString text = formatRigFrequency(mhz); // five decimals, no zero before the point
+    QString text = mhzText(hz, 5, false); // five decimals, no zero before the point
     while (text.endsWith(QLatin1Char('0')))
         text.chop(1);
     return text;

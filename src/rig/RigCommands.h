@@ -4,12 +4,13 @@
 // its frequency command.  Pure functions: the rig dialog runs them in its
 // timed command sequence.
 //
-// Digit fields: a frequency in MHz (single precision) times 1,000,000
-// (unit 1 Hz) or 100,000 (unit 10 Hz), rounded to the nearest whole number
-// (ties to even), in decimal, left-padded with "0" to the width; a number
-// with more digits keeps them all.  Byte commands are written as hex pairs
+// Digit fields: a frequency in whole hertz, in units of 1 Hz or of 10 Hz
+// (rounded, ties to even), in decimal, left-padded with "0" to the width; a
+// number with more digits keeps them all.  Byte commands are written as hex pairs
 // first; one that would not be whole bytes (an odd number of hex digits, a
 // pair that is not hex) is refused with the reason, never sent in part.
+
+#include "common/Frequency.h"
 
 #include <QByteArray>
 #include <QList>
@@ -19,12 +20,12 @@
 
 namespace zq {
 
-// What the commands read of the rig dialog.
+// What the commands read of the rig settings.
 struct RigCommandContext {
     QString rigType;
-    QString freqBox;  // the frequency-poll box (txtFreq)
-    QString modeBox;  // the mode-poll box (txtMode)
-    QString freqPoll; // the settings' frequency-poll string (Icom address)
+    QString freqPoll; // the frequency-poll string (txtFreq): the Kenwood and
+                      // FTdx9000 command heads, the Icom address
+    QString modePoll; // the mode-poll string (txtMode): the FTdx9000 mode head
     uint8_t kenwoodVfo = 10;
 };
 
@@ -52,15 +53,11 @@ constexpr int ModeCommandPauseMs = 99;
 constexpr int OutputDrainLimitMs = 2000;
 
 // The frequency as a digit field.
-QString frequencyDigits(float mhz, int unitHz, int width);
-// A single-precision value in its shortest decimal form with at most seven
-// significant digits, a point as separator, no exponent, no trailing
-// zeros: 14.25 -> "14.25", 1270 -> "1270".
-QString singleText(float value);
+QString frequencyDigits(Hertz hz, int unitHz, int width);
 
-// The set-frequency command of ctx.rigType for `mhz`, with its pauses.
+// The set-frequency command of ctx.rigType for `hz`, with its pauses.
 // Families without one give CommandForm::None and no pauses.
-RigCommand buildFrequencyCommand(const RigCommandContext& ctx, float mhz);
+RigCommand buildFrequencyCommand(const RigCommandContext& ctx, Hertz hz);
 // The set-mode command of ctx.rigType for `mode` ("CW", "USB", ...).  A mode
 // the family's list lacks gives an empty command of the family's form;
 // families without mode commands give CommandForm::None.
@@ -68,19 +65,11 @@ RigCommand buildModeCommand(const RigCommandContext& ctx, const QString& mode);
 
 // PEGASUS.IN: the frequency in MHz, then the trimmed mode, each line ended
 // by CR LF.
-QByteArray pegasusInContent(float mhz, const QString& rigMode);
+QByteArray pegasusInContent(Hertz hz, const QString& rigMode);
 
-// A number typed by the operator, read with a point as the decimal
-// separator whatever the locale; blanks around it allowed.  nullopt for an
-// empty text, anything that is not a plain decimal number, or a value that
-// is not finite.
-std::optional<double> readDecimal(const QString& text);
-// A double in plain decimal with at most `significant` significant digits,
-// no trailing zeros, no exponent: 14.25 + 0.00001 -> "14.25001", 0.8 -> "0.8".
-QString decimalText(double value, int significant);
 // A scanned frequency as the tuning panel shows it: up to five decimals, no
 // trailing zeros, no zero before the point, a whole number keeps its point
 // ("14.0005", ".5", "14.").
-QString scanFrequencyText(float mhz);
+QString scanFrequencyText(Hertz hz);
 
 } // namespace zq

@@ -35,10 +35,6 @@ namespace {
 
 const QString kNoResponse = QStringLiteral("No Response");
 
-// The file is a few hundred bytes; the bound keeps a stray file from
-// being read whole.
-constexpr qint64 MaxRigCntrlFile = 64 * 1024;
-
 int checkValue(const QCheckBox& box)
 {
     switch (box.checkState()) {
@@ -91,37 +87,14 @@ RigControlfrm::RigControlfrm()
     setObjectName(QStringLiteral("RigControlfrm"));
     setWindowTitle(QStringLiteral(" Rig Interface Setup"));
     makeDoneOnly(*this);
-    link_ = new RigLink(this);
-    link_->setBandPlan(&BandPlanRows);
-    link_->setOptionsSource([this] {
-        return RigPollOptions{chkConvToHex->checkState() == Qt::Checked, OptFreq->isChecked(),
-                              chkFrequency->checkState() == Qt::Checked, !OptDont->isChecked(),
-                              txtFreq->text(), txtMode->text()};
-    });
-    connect(link_, &RigLink::polled, this, [this](const RigPollReport& r) { showPoll(r); });
-    connect(link_, &RigLink::failed, this, [this](RigFailure f) { onLinkFailure(f); });
-    // What the radio says goes to the log window, which decides what it
-    // does to the log.
-    connect(link_, &RigLink::reading, this, [](const RigReading& r) {
-        if (r.frequency) {
-            float mhz = *r.frequency;
-            DefaultInstance<Form1>().BandFreqConversion(mhz);
-        }
-        if (r.mode) {
-            QString mode = *r.mode;
-            DefaultInstance<Form1>().ModeSelection(mode);
-        }
-    });
-    connect(link_, &RigLink::lost, this, [this](const QString& rigName) {
+    RigLink& link = RigLink::instance();
+    connect(&link, &RigLink::polled, this, [this](const RigPollReport& r) { showPoll(r); });
+    connect(&link, &RigLink::lost, this, [this] {
         if (isVisible()) {
             lblFreq->setText(kNoResponse);
             lblMode->setText(kNoResponse);
         }
-        DefaultInstance<Form1>().RigLost(rigName);
     });
-    connect(link_, &RigLink::back, this,
-            [](const QString& rigName) { DefaultInstance<Form1>().RigBack(rigName); });
-    connect(link_, &RigLink::stopped, this, [] { DefaultInstance<Form1>().RigStopped(); });
     buildControls();
 }
 
@@ -303,6 +276,13 @@ void RigControlfrm::buildControls()
     connect(txtFreq, &EntryBox::focusGained, this, [this] { Command2_Click(); });
     connect(txtMode, &EntryBox::focusGained, this, [this] { Command2_Click(); });
     connect(chkConvToHex, &QCheckBox::stateChanged, this, [this] { chkConvToHex_Click(); });
+    // The boxes the poll honours reach the link as soon as they change.
+    for (QCheckBox* box : {chkConvToHex, chkFrequency})
+        connect(box, &QCheckBox::stateChanged, this,
+                [this] { RigLink::instance().setOptions(pollOptions()); });
+    for (QRadioButton* b : {OptRig, OptFreq, OptDont})
+        connect(b, &QRadioButton::toggled, this,
+                [this] { RigLink::instance().setOptions(pollOptions()); });
     onOperatorChoice(OptRig, this, [this] { OptRig_Click(); });
     onOperatorChoice(OptFreq, this, [this] { OptFreq_Click(); });
     onOperatorChoice(OptDont, this, [this] { OptDont_Click(); });
@@ -328,7 +308,10 @@ void RigControlfrm::Form_Load()
     LoadingRigSettings = 1;
     LoadRigSettings();
     LoadingRigSettings = 0;
-    LoadBandPlan();
+    // The link may be polling already (started with the log window).
+    const bool polling = RigLink::instance().polling();
+    Command2->setEnabled(polling);
+    Label2->setVisible(polling);
 }
 
 // ---------------------------------------------------------------------------
@@ -462,12 +445,11 @@ void RigControlfrm::captureSettings()
 
 void RigControlfrm::LoadRigSettings()
 {
-    const QString path = Folders::workingFile(QStringLiteral("RigCntrl.txt"));
-    QFile f;
-    if (!openRegularFile(f, path))
+    // RigCntrl.txt as the link read it once (or the dialog last saved it).
+    const std::optional<RigCntrlRead>& saved = RigLink::instance().savedSettings();
+    if (!saved)
         return;
-    const RigCntrlRead r = parseRigCntrl(f.read(MaxRigCntrlFile), RigSettings, RigType());
-    f.close();
+    const RigCntrlRead& r = *saved;
     RigSettings = r.settings;
     RigType() = r.RigType;
     if (!r.complete())
@@ -511,8 +493,11 @@ void RigControlfrm::LoadRigSettings()
     selectByText(stopButtons(), RigSettings.StopBits);
     selectByText(powerButtons(), RigSettings.PowerLine);
     selectByText(pollButtons(), RigSettings.PollRate);
-    // Selecting the options ends the test, as their clicks do.
-    Command2_Click();
+    // Selecting the options from code clears what the labels showed; a
+    // link already polling goes on.
+    lblMode->setText(QString());
+    lblFreq->setText(QString());
+    lblUnProcess->setText(QString());
 }
 
 bool RigControlfrm::SaveRigSettings()
@@ -525,7 +510,10 @@ bool RigControlfrm::SaveRigSettings()
     const QByteArray content = formatRigCntrl(RigSettings, RigType(), checkValue(*chkConvToHex),
                                               checkValue(*chkFrequency), modeBy);
     QString error;
-    if (!writeFileAtomically(Folders::workingFile(QStringLiteral("RigCntrl.txt")), content, &error)) {
+    if (writeFileAtomically(Folders::workingFile(QStringLiteral("RigCntrl.txt")), content, &error))
+        RigLink::instance().keepSavedSettings(
+            parseRigCntrl(content, ::zq::RigSettings{}, RigType()));
+    else {
         prompt().beep();
         prompt().message(QStringLiteral("The rig settings could not be saved in RigCntrl.txt.\n%1")
                              .arg(error),
@@ -538,6 +526,17 @@ bool RigControlfrm::SaveRigSettings()
 // ---------------------------------------------------------------------------
 // Test, End Test, Done
 
+RigPollOptions RigControlfrm::pollOptions() const
+{
+    return {chkConvToHex->checkState() == Qt::Checked, OptFreq->isChecked(),
+            chkFrequency->checkState() == Qt::Checked, !OptDont->isChecked()};
+}
+
+RigLinkSettings RigControlfrm::linkSettings() const
+{
+    return {RigType(), RigSettings, pollOptions()};
+}
+
 void RigControlfrm::Command1_Click()
 {
     const QString t = RigType();
@@ -548,43 +547,30 @@ void RigControlfrm::Command1_Click()
         Label2->show();
     }
     captureSettings();
+    RigLink& link = RigLink::instance();
+    const bool ok = link.start(linkSettings());
     if (isNoRig(t))
         return;
-    if (link_->takeDriver(t).usesPort())
-        OpenRigPort();
-    if (link_->isOpen() || !link_->driver(t).usesPort()) {
-        link_->start(RigSettings);
-    } else {
+    if (!link.polling()) {
         Command2->setEnabled(false);
         Label2->hide();
     }
+    if (!ok)
+        showPortFailure();
 }
 
-void RigControlfrm::OpenRigPort()
+void RigControlfrm::showPortFailure()
 {
-    // A failure is reported by the link's signal (onLinkFailure).
-    link_->open(RigType(), RigSettings);
-}
-
-void RigControlfrm::onLinkFailure(RigFailure failure)
-{
-    if (failure == RigFailure::Lost)
-        return; // the link says it lost the radio and keeps trying the port
     prompt().beep();
     prompt().message(
         withPortPermission(
             QStringLiteral("The comm port that you selected for rig interface is either in use, "
                            "invalid or the settings that you have selected are invalid.  Please "
                            "select another combination or choose None for your rig selection."),
-            link_->permissionText()),
+            RigLink::instance().permissionText()),
         QStringLiteral("Invalid Comm Settings."), MsgButtons::Ok, MsgIcon::Information);
     if (!isVisible())
         showModal(*this);
-}
-
-void RigControlfrm::StartPolling()
-{
-    link_->StartPolling();
 }
 
 void RigControlfrm::Command2_Click()
@@ -594,7 +580,7 @@ void RigControlfrm::Command2_Click()
     lblUnProcess->setText(QString());
     Label2->hide();
     Command2->setEnabled(false);
-    link_->stop();
+    RigLink::instance().stop();
 }
 
 void RigControlfrm::cmdDone_Click()
@@ -609,7 +595,7 @@ void RigControlfrm::cmdDone_Click()
 
 void RigControlfrm::Command3_Click()
 {
-    if (link_->polling()) {
+    if (RigLink::instance().polling()) {
         showModal(DefaultInstance<frmFrequencyTest>());
         WindowRegistry::unload<frmFrequencyTest>();
         return;
@@ -631,7 +617,7 @@ void RigControlfrm::Command4_Click()
 void RigControlfrm::OptRig_Click()
 {
     lblMode->setText(kNoResponse);
-    link_->forgetMode();
+    RigLink::instance().forgetMode();
 }
 
 void RigControlfrm::OptFreq_Click()
@@ -658,9 +644,5 @@ void RigControlfrm::showPoll(const RigPollReport& r)
                                                                   : QString::fromLatin1(r.reply));
 }
 
-void RigControlfrm::onUnload()
-{
-    link_->shutDown();
-}
 
 } // namespace zq

@@ -2,14 +2,13 @@
 // The rig interface " Rig Interface Setup": the operator chooses the radio
 // type and its serial settings, starts and ends a test, and keeps the
 // settings with Done.  The radio's port, its poll cycle and the commands
-// to the radio belong to the rig link (rig/RigLink.h), which the window
-// starts and ends, whose readings it shows and hands to the log window;
-// polling goes on while it is hidden.  It is left with
-// Done only (no close button, Esc does nothing).
+// to the radio belong to the rig link (RigLink::instance()), to which the
+// window hands the settings at Test and Done and its boxes as they change,
+// and whose readings it shows; polling goes on while it is hidden.  It is
+// left with Done only (no close button, Esc does nothing).
 
 #include "common/WindowRegistry.h"
 #include "common/ControlArray.h"
-#include "rig/BandPlan.h"
 #include "rig/RigLink.h"
 #include "rig/RigSettings.h"
 
@@ -33,7 +32,7 @@ namespace zq {
 class EntryBox;
 class LineControl;
 
-class RigControlfrm : public QDialog, public UnloadStep, public LoadStep {
+class RigControlfrm : public QDialog, public LoadStep {
     Q_OBJECT
 public:
     RigControlfrm();
@@ -89,9 +88,6 @@ public:
     ::zq::RigSettings RigSettings;
     uint8_t LoadingRigSettings = 0;
 
-    // The rig service: the radio's port, the poll cycle and the commands.
-    RigLink& link() { return *link_; }
-
     // --- Procedures --------------------------------------------------------
     // Test: captures the settings, opens the port and starts polling.
     void Command1_Click();
@@ -114,21 +110,11 @@ public:
     void chkConvToHex_Click();
     void LoadRigSettings();
     bool SaveRigSettings();
-    void OpenRigPort();
-    void StartPolling();
 
-    // The link's frequency and mode commands (RigLink::changeFrequency,
-    // RigLink::changeMode), asked for by the tuning windows and a spot click.
-    void ChangeFrequency(float qChangeFreq);
-    void ChangeMode(float qChangeFrequency, const QString& ModeToChangeTo);
-    // True while a command sequence is under way or waiting to start.
-    bool commandPending() const { return link_->commandPending(); }
+    // The port could not be opened: the beep and the message, then, when
+    // the window is hidden, the window shown modally until Done hides it.
+    void showPortFailure();
 
-    // The Extra-class rows of BandPlan.txt, read once at load.
-    ::zq::BandPlanRows BandPlanRows;
-    void LoadBandPlan();
-
-    void onUnload() override;
 
     // The program-wide rig type (kept with the station settings).
     static QString& RigType();
@@ -137,8 +123,10 @@ private:
     void buildControls();
     void Form_Load() override;
     void captureSettings();
+    // The settings as Test hands them to the link, and the boxes.
+    RigLinkSettings linkSettings() const;
+    RigPollOptions pollOptions() const;
     void showPoll(const RigPollReport& report);
-    void onLinkFailure(RigFailure failure);
     void selectByText(const QList<QPair<QRadioButton*, QString>>& group, const QString& text);
     QList<QPair<QRadioButton*, QString>> baudButtons() const;
     QList<QPair<QRadioButton*, QString>> parityButtons() const;
@@ -146,8 +134,6 @@ private:
     QList<QPair<QRadioButton*, QString>> stopButtons() const;
     QList<QPair<QRadioButton*, QString>> powerButtons() const;
     QList<QPair<QRadioButton*, QString>> pollButtons() const;
-
-    RigLink* link_ = nullptr;
 };
 
 } // namespace zq

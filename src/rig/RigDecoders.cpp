@@ -1,8 +1,6 @@
 #include "rig/RigDecoders.h"
 
-#include "common/BandFrequencyTable.h"
 #include "platform/Paths.h"
-#include "platform/QuotedText.h"
 #include "platform/SafeFile.h"
 #include "rig/RigConversions.h"
 
@@ -35,12 +33,13 @@ bool isDigit(char c)
 // The most digits of hertz an Orion answer may hold.
 constexpr qsizetype MaxOrionDigits = 11;
 
-// A run of decimal digits as a number; nullopt when empty or not all digits.
-std::optional<double> digitsValue(QByteArrayView s)
+// A run of decimal digits as a number; nullopt when empty, not all digits
+// or longer than a hertz count can be.
+std::optional<Hertz> digitsValue(QByteArrayView s)
 {
-    if (s.isEmpty())
+    if (s.isEmpty() || s.size() > 15)
         return std::nullopt;
-    double v = 0;
+    Hertz v = 0;
     for (char c : s) {
         if (!isDigit(c))
             return std::nullopt;
@@ -49,15 +48,15 @@ std::optional<double> digitsValue(QByteArrayView s)
     return v;
 }
 
-std::optional<double> digitsValue(const QString& s)
+std::optional<Hertz> digitsValue(const QString& s)
 {
     return digitsValue(QByteArrayView(s.toLatin1()));
 }
 
-// Rounded to five decimals, ties to even, then held in single precision.
-float round5(double mhz)
+// Rounded to five decimals of MHz (10 Hz), ties to even.
+Hertz round5(Hertz hz)
 {
-    return static_cast<float>(std::nearbyint(mhz * 100000.0) / 100000.0);
+    return roundHertz(hz, 10);
 }
 
 std::optional<uint64_t> hexRun(const QString& hex, qsizetype from, qsizetype count)
@@ -78,14 +77,13 @@ QByteArray latin1Marker(const QString& poll, qsizetype n)
     return poll.left(n).toLatin1();
 }
 
-// Kenwood's 11 digits of hertz at `from`, read as the single-precision
-// value the radio's number becomes.
-std::optional<float> kenwoodHz(QByteArrayView reply, qsizetype from)
+// Kenwood's 11 digits of hertz at `from`.
+std::optional<Hertz> kenwoodHz(QByteArrayView reply, qsizetype from)
 {
-    const std::optional<double> hz = digitsValue(reply.sliced(from, 11));
+    const std::optional<Hertz> hz = digitsValue(reply.sliced(from, 11));
     if (!hz)
         return std::nullopt;
-    return round5(static_cast<float>(*hz) / 1e6);
+    return round5(*hz);
 }
 
 // The mode digit of the Yaesu status blocks (hex digit 16, the low half of
@@ -102,14 +100,15 @@ std::optional<QString> yaesuStatusMode(QByteArrayView reply)
     return std::nullopt;
 }
 
-RigReading yaesuStatus(QByteArrayView reply, qsizetype hexFrom, qsizetype hexCount, double divisor)
+// `hzPerUnit`: the hertz of one unit of the run (10 or 1).
+RigReading yaesuStatus(QByteArrayView reply, qsizetype hexFrom, qsizetype hexCount, Hertz hzPerUnit)
 {
     RigReading r;
     if (reply.size() < 5)
         return r;
     const QString hex = BytesToHex(reply.first(std::min<qsizetype>(reply.size(), 8)));
     if (const auto v = hexRun(hex, hexFrom, hexCount))
-        r.frequency = round5(static_cast<double>(*v) / divisor);
+        r.frequency = round5(static_cast<Hertz>(*v) * hzPerUnit);
     r.mode = yaesuStatusMode(reply);
     return r;
 }
@@ -167,7 +166,7 @@ RigReading DecodeFTdx9000Reply(QByteArrayView reply, const QString& freqPoll,
         if (p >= 0 && reply.size() > p + 8) {
             const qsizetype n = std::min<qsizetype>(8, reply.size() - (p + 2));
             if (const auto hz = digitsValue(reply.sliced(p + 2, n)))
-                r.frequency = round5(*hz / 1e6);
+                r.frequency = round5(*hz);
         }
     }
     const QByteArray mMarker = latin1Marker(modePoll, 3);
@@ -187,11 +186,11 @@ RigReading DecodeOrionFrequency(QByteArrayView reply)
         return r;
     const qsizetype cr = reply.indexOf('\r', p + 3);
     // At most the 11 digits of hertz a Kenwood answer holds: a longer run
-    // is no frequency (and would not fit a single-precision value).
+    // is no frequency.
     if (cr < 0 || cr - (p + 3) > MaxOrionDigits)
         return r;
     if (const auto hz = digitsValue(reply.sliced(p + 3, cr - (p + 3))))
-        r.frequency = round5(*hz / 1e6);
+        r.frequency = round5(*hz);
     return r;
 }
 
@@ -272,15 +271,18 @@ RigReading DecodeIcomFrequency(QByteArrayView reply, bool fourByteFrequency)
     const CivScan scan = scanCiv(reply, 0x03, false);
     // Five data bytes (four for the four-byte reading), all decimal.
     const qsizetype need = fourByteFrequency ? 8 : 10;
-    if (scan.digits.size() < need || !digitsValue(scan.digits.left(10)))
+    const QString digits = scan.digits.left(10);
+    const std::optional<Hertz> n = digitsValue(digits);
+    if (scan.digits.size() < need || !n)
         return r;
-    bool ok = false;
-    double mhz = IcomDigitsToMHz(scan.digits).toDouble(&ok);
-    if (!ok)
-        return r;
+    // The point stands after the fourth digit (IcomDigitsToMHz): ten digits
+    // are hertz, fewer are read in larger units.
+    Hertz hz = *n;
+    for (qsizetype i = digits.size(); i < 10; ++i)
+        hz *= 10;
     if (fourByteFrequency)
-        mhz /= 100;
-    r.frequency = static_cast<float>(mhz);
+        hz = roundHertz(hz, 100) / 100;
+    r.frequency = hz;
     return r;
 }
 
@@ -298,13 +300,14 @@ RigReading DecodeYaesuFrequencyMode(QByteArrayView reply)
     RigReading r;
     if (reply.size() < 5)
         return r;
-    const std::optional<double> m = digitsValue(BytesToHex(reply.sliced(4, 1)));
+    const std::optional<Hertz> m = digitsValue(BytesToHex(reply.sliced(4, 1)));
     if (!m)
         return r;
-    const QString digits = BytesToHex(reply.first(4));
-    if (!digitsValue(digits))
+    // Eight digits in units of 10 Hz (BcdDigitsToMHz).
+    const std::optional<Hertz> tens = digitsValue(BytesToHex(reply.first(4)));
+    if (!tens)
         return r;
-    r.frequency = static_cast<float>(BcdDigitsToMHz(digits).toDouble());
+    r.frequency = *tens * 10;
     const int mode = static_cast<int>(*m);
     if (mode == 0 || mode == 1 || mode == 4 || mode == 8 || mode == 84 || mode == 88)
         r.mode = PH;
@@ -320,10 +323,10 @@ RigReading DecodeYaesu757Status(QByteArrayView reply)
         return r;
     const QString digits = BytesToHex(reply.sliced(8, 1)) + BytesToHex(reply.sliced(7, 1))
                            + BytesToHex(reply.sliced(6, 1)) + BytesToHex(reply.sliced(5, 1));
-    const std::optional<double> v = digitsValue(digits);
+    const std::optional<Hertz> v = digitsValue(digits);
     if (!v)
         return r;
-    r.frequency = round5(*v / 100000.0);
+    r.frequency = *v * 10;
     // The mode pair read as a number from its start: a letter ends it.
     const QString pair = BytesToHex(reply.sliced(9, 1));
     int code = 0;
@@ -346,22 +349,22 @@ RigReading DecodeYaesu757Status(QByteArrayView reply)
 
 RigReading DecodeYaesu890Status(QByteArrayView reply)
 {
-    return yaesuStatus(reply, 4, 6, 100000.0);
+    return yaesuStatus(reply, 4, 6, 10);
 }
 
 RigReading DecodeYaesu1000Status(QByteArrayView reply)
 {
-    return yaesuStatus(reply, 3, 6, 100000.0);
+    return yaesuStatus(reply, 3, 6, 10);
 }
 
 RigReading DecodeYaesu990Status(QByteArrayView reply)
 {
-    return yaesuStatus(reply, 2, 6, 100000.0);
+    return yaesuStatus(reply, 2, 6, 10);
 }
 
 RigReading DecodeYaesu920Status(QByteArrayView reply)
 {
-    RigReading r = yaesuStatus(reply, 2, 8, 1000000.0);
+    RigReading r = yaesuStatus(reply, 2, 8, 1);
     r.mode.reset();
     if (reply.size() >= 8)
         r.mode = static_cast<uchar>(reply[7]) % 16 == 1 ? CW : PH;
@@ -373,10 +376,10 @@ RigReading DecodeTenTecPanelFrequency(QByteArrayView reply)
     RigReading r;
     if (reply.size() < 5)
         return r;
-    uint64_t hz = 0;
+    Hertz hz = 0;
     for (qsizetype i = 1; i <= 4; ++i)
         hz = hz * 256 + static_cast<uchar>(reply[i]);
-    r.frequency = round5(static_cast<double>(hz) / 1e6);
+    r.frequency = round5(hz);
     return r;
 }
 
@@ -391,13 +394,6 @@ RigReading DecodeTenTecPanelMode(QByteArrayView reply)
     else if (d <= 4)
         r.mode = PH;
     return r;
-}
-
-RigReading readingWithinBands(const RigReading& reading)
-{
-    if (reading.frequency && !frequencyInBand(*reading.frequency))
-        return {};
-    return reading;
 }
 
 namespace {
@@ -454,10 +450,10 @@ RigReading parsePegasusOut(QByteArrayView content)
     bool quoted = false;
     if (!nextField(in, pos, &field, &quoted))
         return r;
-    float mhz = 0;
-    if (!parseSingle(QuotedValue{QString::fromLatin1(field), false}, &mhz) || !std::isfinite(mhz))
+    const std::optional<Hertz> hz = hertzFromMHzText(QString::fromLatin1(field));
+    if (!hz)
         return r;
-    r.frequency = mhz;
+    r.frequency = *hz;
     if (!nextField(in, pos, &field, &quoted))
         return r;
     QString mode = QString::fromLatin1(field);

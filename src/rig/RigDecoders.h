@@ -1,5 +1,5 @@
 #pragma once
-// The radios' replies turned into frequency (MHz), mode and, for one
+// The radios' replies turned into frequency (whole hertz), mode and, for one
 // family, the VFO.  Each decoder is a pure function of the reply's bytes
 // (and of the poll strings where the family's marker comes from them): a
 // field of the result is set only when its bytes are there and valid;
@@ -7,6 +7,8 @@
 // its input, whatever the input is.
 //
 // Modes are "PH" and "CW" ("Yaesu 757 GX II" also gives "AM" and "FM").
+
+#include "common/Frequency.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -17,7 +19,7 @@
 namespace zq {
 
 struct RigReading {
-    std::optional<float> frequency; // MHz
+    std::optional<Hertz> frequency;
     std::optional<QString> mode;
     std::optional<uint8_t> vfo;     // Kenwood IF: 0 VFO A, 1 VFO B, ...
 
@@ -53,13 +55,6 @@ RigReading DecodeTenTecPanelMode(QByteArrayView reply);
 // rig families' table (rig/RigDriver.cpp) supplies it.
 RigReading decodeReply(const QString& rigType, QByteArrayView reply, bool afterFrequencyQuery,
                        const QString& freqPoll, const QString& modePoll);
-
-// A reading as the rig link takes it, from a decoder or the Pegasus file.
-// A frequency that lies in no band of the band table (frequencyInBand) is
-// no frequency but a garbled reply: the whole reading is dropped, exactly
-// as a reply its decoder cannot read gives nothing.  A reading without a
-// frequency passes unchanged.
-RigReading readingWithinBands(const RigReading& reading);
 
 // The Pegasus control program's PEGASUS.OUT: two fields (frequency in MHz,
 // mode text) separated by a comma or a line break, a text field possibly

@@ -172,6 +172,7 @@ enum Flags : unsigned {
     Rts = 4,        // RTS handshaking
     Unchecked = 8,  // fixed-position binary replies without a check
     NoPort = 16,    // reached through files, not the serial port
+    Alternating = 32, // frequency and mode queries in turn
 };
 
 struct RigFamily {
@@ -183,13 +184,13 @@ struct RigFamily {
 
 constexpr std::array<RigFamily, 18> Families{{
     {"Elecraft", kenwoodQuery, readKenwood, Plain},
-    {"Icom", icomQuery, readIcom, Plain},
-    {"Icom 735", icomQuery, readIcom735, Plain},
+    {"Icom", icomQuery, readIcom, Alternating},
+    {"Icom 735", icomQuery, readIcom735, Alternating},
     {"Kenwood", kenwoodQuery, readKenwood, Plain},
     {"Kenwood 2", kenwoodQuery, readKenwoodIF, Plain},
-    {"Ten Tec Omni VI", icomQuery, readIcom, Plain},
+    {"Ten Tec Omni VI", icomQuery, readIcom, Alternating},
     {"Ten Tec Orion", orionQuery, readOrion, OrionOpen | Rts},
-    {"Ten Tec Fnt Pnl", tenTecPanelQuery, readTenTecPanel, Rts},
+    {"Ten Tec Fnt Pnl", tenTecPanelQuery, readTenTecPanel, Rts | Alternating},
     {"Ten Tec Pegasus", noQuery, readNothing, NoPort},
     {"Yaesu", yaesuQuery, readYaesu, YaesuBytes | Unchecked},
     {"Yaesu 757 GX II", yaesuQuery, readYaesu757, YaesuBytes | Unchecked},
@@ -198,7 +199,7 @@ constexpr std::array<RigFamily, 18> Families{{
     {"Yaesu 990", yaesuQuery, readYaesu990, YaesuBytes | Unchecked},
     {"Yaesu 1000 D", yaesuQuery, readYaesu990, YaesuBytes | Unchecked},
     {"Yaesu 1000", yaesuQuery, readYaesu1000, YaesuBytes | Unchecked},
-    {"Yaesu FTdx9000", ftdx9000Query, readFTdx9000, Plain},
+    {"Yaesu FTdx9000", ftdx9000Query, readFTdx9000, Alternating},
     {"Other", otherQuery, readNothing, Plain},
 }};
 
@@ -236,6 +237,13 @@ public:
         return f_.decode(reply, c.alternateQuery == 1, c.settings.FreqPoll, c.settings.ModePoll);
     }
     bool repliesChecked() const override { return !(f_.flags & Unchecked); }
+    bool alternates() const override { return f_.flags & Alternating; }
+    bool readsFrequency(uint8_t alternateQuery) const override
+    {
+        if (f_.decode == readNothing && !(f_.flags & NoPort))
+            return false;
+        return !alternates() || alternateQuery == 1;
+    }
 
 private:
     const RigFamily& f_;
@@ -257,6 +265,7 @@ public:
     }
     PollQuery query(const RigPollContext&) const override { return {}; }
     RigReading read(QByteArrayView, const RigPollContext&) const override { return {}; }
+    bool readsFrequency(uint8_t) const override { return false; }
 
 private:
     bool yaesuBytes_;

@@ -46,6 +46,16 @@ public:
     // query went out.  `reply` is what the port gave (empty for a driver
     // without a port).
     virtual RigReading read(QByteArrayView reply, const RigPollContext& c) const = 0;
+    // True when the reply read with `alternateQuery` answers the frequency
+    // query (the alternating types answer it every second phase); a type
+    // that reads no frequency at all answers it never.
+    virtual bool readsFrequency(uint8_t alternateQuery) const
+    {
+        (void)alternateQuery;
+        return true;
+    }
+    // The type asks for frequency and mode in turn, one per poll.
+    virtual bool alternates() const { return false; }
     // False when a reply holds nothing that shows it arrived whole and
     // unharmed (fixed-position binary blocks): the link then takes a
     // reading only when the next poll's reply reads the same.

@@ -2,8 +2,11 @@
 
 #include "common/BandFrequencyTable.h"
 #include "logstore/StationSettings.h"
+#include "platform/Folders.h"
+#include "platform/SafeFile.h"
 #include "platform/SerialPort.h"
 
+#include <QFile>
 #include <QTimer>
 
 namespace zq {
@@ -138,10 +141,37 @@ bool emptyReading(const RigReading& r)
     return !r.frequency && !r.mode && !r.vfo;
 }
 
+RigLink::Clock& testClock()
+{
+    static RigLink::Clock clock;
+    return clock;
+}
+
+// The file is a few hundred bytes; the bound keeps a stray file from
+// being read whole.
+constexpr qint64 MaxRigCntrlFile = 64 * 1024;
+
 } // namespace
 
-RigLink::RigLink(QObject* parent) : RigPortLink(parent)
+RigLink& RigLink::instance()
 {
+    static RigLink* link = new RigLink; // lives as long as the program
+    return *link;
+}
+
+void RigLink::setClockForTesting(Clock clock)
+{
+    testClock() = std::move(clock);
+}
+
+std::chrono::steady_clock::time_point RigLink::now()
+{
+    return testClock() ? testClock()() : std::chrono::steady_clock::now();
+}
+
+RigLink::RigLink()
+{
+    setObjectName(QStringLiteral("RigLink"));
     tmrGetData = new QTimer(this);
     tmrGetData->setObjectName(QStringLiteral("tmrGetData"));
     tmrGetData->setInterval(1000);
@@ -162,6 +192,36 @@ RigLink::RigLink(QObject* parent) : RigPortLink(parent)
 
 RigLink::~RigLink() = default;
 
+const std::optional<RigCntrlRead>& RigLink::savedSettings()
+{
+    if (!savedRead_) {
+        savedRead_ = true;
+        QFile f;
+        if (openRegularFile(f, Folders::workingFile(QStringLiteral("RigCntrl.txt"))))
+            saved_ = parseRigCntrl(f.read(MaxRigCntrlFile), RigSettings{},
+                                   StationSettings::instance().RigType);
+    }
+    return saved_;
+}
+
+void RigLink::keepSavedSettings(const RigCntrlRead& saved)
+{
+    savedRead_ = true;
+    saved_ = saved;
+}
+
+bool RigLink::startSaved()
+{
+    RigLinkSettings s;
+    s.rigType = StationSettings::instance().RigType;
+    if (const std::optional<RigCntrlRead>& saved = savedSettings()) {
+        s = rigLinkSettingsOf(*saved);
+        s.serial.PortSettings = portSettingsOf(s.serial);
+        StationSettings::instance().RigType = s.rigType;
+    }
+    return start(std::move(s));
+}
+
 void RigLink::makeClean()
 {
     RigFrequency = 0;
@@ -175,13 +235,40 @@ void RigLink::makeClean()
     lost_ = false;
 }
 
-void RigLink::start(RigSettings settings)
+bool RigLink::start(RigLinkSettings settings)
 {
-    settings_ = std::move(settings);
+    if (isNoRig(settings.rigType)) {
+        if (!running_) // a running test is not stopped, nor its settings changed
+            config_ = std::move(settings);
+        return true;
+    }
+    config_ = std::move(settings);
+    settings_ = config_.serial;
+    const RigDriver& d = takeDriver(config_.rigType);
+    alternates_ = d.alternates();
+    bool ok = true;
+    if (d.usesPort()) {
+        ok = open(config_.rigType, config_.serial);
+        if (!isOpen()) {
+            endPolling();
+            return false;
+        }
+    }
     makeClean();
     running_ = true;
     tmrGetData_Timer();
     StartPolling();
+    return ok;
+}
+
+void RigLink::endPolling()
+{
+    const bool was = running_;
+    running_ = false;
+    tmrGetData->stop();
+    makeClean();
+    if (was)
+        emit stopped();
 }
 
 void RigLink::stop()
@@ -228,7 +315,7 @@ void RigLink::setTickIntervalForTesting(int ms)
 
 QString RigLink::rigName() const
 {
-    const QString& type = StationSettings::instance().RigType;
+    const QString& type = config_.rigType;
     const RigDriver& d = const_cast<RigLink*>(this)->driver(type);
     if (!d.usesPort())
         return type;
@@ -251,15 +338,14 @@ void RigLink::tmrGetData_Timer()
 
 void RigLink::sendPhase()
 {
-    const QString& type = StationSettings::instance().RigType;
+    const QString& type = config_.rigType;
     const RigDriver& d = driver(type);
     if (d.usesPort() && !comComm1->isOpen() && !reopen(type)) {
         countedNothing(); // a failed phase: the next tick tries again
         return;
     }
     if (comComm1->outBufferCount() == 0) {
-        const RigPollOptions o = options_ ? options_() : RigPollOptions{};
-        const PollQuery q = d.query({settings_, AlternateQuery, o.convertToHex});
+        const PollQuery q = d.query({settings_, AlternateQuery, config_.options.convertToHex});
         if (q.dropInputFirst)
             comComm1->discardInput();
         for (const QByteArray& w : q.writes) {
@@ -273,25 +359,22 @@ void RigLink::sendPhase()
     RigReply.clear();
 }
 
-RigReading RigLink::takeReading(const RigDriver& d, RigReading reading)
+bool RigLink::agrees(const RigReading& reading)
 {
-    reading = readingWithinBands(reading);
-    if (d.repliesChecked() || emptyReading(reading))
-        return reading;
     // Nothing in the reply shows it arrived whole: a reading counts when
     // one of the two replies before it read the same.
-    bool agrees = false;
+    bool same = false;
     for (const RigReading& r : recent_)
-        agrees = agrees || sameReading(r, reading);
+        same = same || sameReading(r, reading);
     recent_.push_back(reading);
     if (recent_.size() > 2)
         recent_.pop_front();
-    return agrees ? reading : RigReading{};
+    return same;
 }
 
 void RigLink::receivePhase()
 {
-    const RigDriver& d = driver(StationSettings::instance().RigType);
+    const RigDriver& d = driver(config_.rigType);
     AwaitingReply = 0;
     if (d.usesPort()) {
         if (!comComm1->isOpen()) {
@@ -302,25 +385,22 @@ void RigLink::receivePhase()
         if (RigReply.size() > MaxReply)
             RigReply = RigReply.right(MaxReply);
     }
-    const RigPollOptions o = options_ ? options_() : RigPollOptions{};
-    RigReading r;
-    if (!d.usesPort() || !RigReply.isEmpty())
-        r = takeReading(d, d.read(RigReply, {settings_, AlternateQuery, o.convertToHex}));
-    if (emptyReading(r)) {
-        if (!RigReply.isEmpty())
-            emit polled({RigFrequency, RigMode, RigReply});
-        countedNothing();
-    } else {
-        takeAccepted(r, o);
+    const bool frequencyPhase = d.readsFrequency(AlternateQuery);
+    if (d.usesPort() && RigReply.isEmpty()) {
+        if (frequencyPhase)
+            countedNothing(); // no reply: the last reading ages
+        return;
     }
+    RigReading r = d.read(RigReply, {settings_, AlternateQuery, config_.options.convertToHex});
+    if (!d.repliesChecked() && !emptyReading(r) && !agrees(r))
+        r = {}; // disagrees with the replies before it: nothing it says counts
+    report(r, frequencyPhase);
     RigReply.clear();
 }
 
-void RigLink::takeAccepted(const RigReading& r, const RigPollOptions& o)
+void RigLink::report(const RigReading& r, bool frequencyPhase)
 {
-    uncounted_ = 0;
-    const bool wasLost = lost_;
-    lost_ = false;
+    const RigPollOptions& o = config_.options;
     if (r.frequency)
         RigFrequency = *r.frequency;
     if (r.mode)
@@ -331,17 +411,30 @@ void RigLink::takeAccepted(const RigReading& r, const RigPollOptions& o)
         ModeFromSubBand();
     emit polled({RigFrequency, RigMode, RigReply});
 
+    // The radio is found again by a frequency that counts, and said so
+    // before the reading moves the log.
+    if (r.frequency) {
+        uncounted_ = 0;
+        if (lost_) {
+            lost_ = false;
+            emit back(rigName());
+        }
+    } else if (frequencyPhase) {
+        countedNothing();
+    }
+
     // This reply's frequency and mode, each handed on once.
-    RigReading handed;
+    RigReport out;
+    out.at = now();
+    const int ticksPerFrequency = alternates_ ? 4 : 2;
+    out.freshUntil = out.at + std::chrono::milliseconds(tmrGetData->interval() * (ticksPerFrequency + 1));
+    out.frequencyAnswered = o.useFrequency && frequencyPhase;
     if (o.useFrequency && r.frequency)
-        handed.frequency = RigFrequency;
+        out.frequency = RigFrequency;
     if (o.useMode && (r.mode || (o.modeByFrequency && r.frequency)) && !RigMode.isEmpty())
-        handed.mode = RigMode;
-    if (handed.frequency || handed.mode)
-        emit reading(handed);
-    // Said after the reading has moved the log, so that it stays shown.
-    if (wasLost)
-        emit back(rigName());
+        out.mode = RigMode;
+    if (out.frequency || out.frequencyAnswered || out.mode)
+        emit reading(out);
 }
 
 void RigLink::countedNothing()
@@ -361,14 +454,14 @@ void RigLink::declareLost()
 
 void RigLink::ModeFromSubBand()
 {
-    if (const std::optional<QString> m = modeFromSubBand(RigFrequency))
+    if (const std::optional<QString> m = modeFromSubBand(singleMHz(RigFrequency)))
         RigMode = *m;
 }
 
 void RigLink::shutDown()
 {
     cancelCommands();
-    const QByteArray closing = driver(StationSettings::instance().RigType).closingBytes();
+    const QByteArray closing = driver(config_.rigType).closingBytes();
     if (!closing.isEmpty() && tmrGetData->isActive()) {
         if (comComm1->output(closing))
             comComm1->drain(CloseDrainMs);
@@ -376,6 +469,13 @@ void RigLink::shutDown()
     running_ = false;
     tmrGetData->stop();
     comComm1->close();
+    comComm1->setHandshaking(Handshaking::None);
+    makeClean();
+    config_ = {};
+    saved_.reset();
+    savedRead_ = false;
+    bandPlan_ = {};
+    bandPlanRead_ = false;
 }
 
 } // namespace zq

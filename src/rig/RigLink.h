@@ -1,9 +1,12 @@
 #pragma once
 // The link to the radio: its serial port, its poll cycle, the decoding of
-// its replies by the rig type's driver (rig/RigDriver.h), and the check of
-// what a reply says before it counts.  The rig dialog keeps the settings,
-// hands the link a copy of them at each Test and shows what the link
-// reports.
+// its replies by the rig type's driver (rig/RigDriver.h), the check of what
+// a reply says before it counts, and the commands to the radio.  It is one
+// object for the whole run (RigLink::instance()), owned by no window: it
+// runs on a settings value (RigLinkSettings) read once from RigCntrl.txt
+// and handed again by the rig dialog at Test and Done, reads no window's
+// controls, and tells what happens only through its signals, which the log
+// window and the rig dialog connect to.
 //
 // RigPortLink, the base, owns the port and the driver and turns what goes
 // wrong with the port into the signal `failed`.  RigLink, the polling
@@ -12,22 +15,31 @@
 // driver).  Nothing in a tick waits.
 //
 // What a receive phase hands on (`reading`) is what this phase's reply
-// said and nothing else: a reply that decodes to nothing hands nothing on,
-// and no reading is handed on twice.
-//  - a frequency in no band of the band table is a garbled reply: the
-//    whole reading is dropped, as an unreadable reply's is;
+// said and nothing else, stamped with the moment the reply was read and
+// the moment after which it is too old to log (one poll of the frequency
+// plus the reply wait); no reading is handed on twice.
+//  - a reply that decodes to a frequency is a reading whatever its band
+//    (off the log's bands, in no band, 0); only a reply that does not
+//    decode is garbled;
+//  - a reply that answers the frequency query but gives no frequency (its
+//    frequency garbled, a binary reply that disagrees) says so, and the log
+//    then has no frequency until a reply gives one again;
 //  - a reading from a driver whose replies carry no check counts only when
 //    it agrees with one of the two readings before it, so the radio's moves
 //    are followed while at most every other reply is bad.
-// The radio is lost (`lost`, once) when its port goes away or when
-// LostAfterPolls receive phases in a row count nothing; the link keeps
-// polling (reopening a port that went away) and says `back` with the first
-// reading that counts again.  Start and stop leave the link clean: no
-// reading, no agreement memory, nothing lost.
+// Frequency and mode count each on their own: the radio is lost (`lost`,
+// once) when its port goes away or when LostAfterPolls replies in a row to
+// the frequency query give no frequency that counts, whatever the mode
+// replies say; the link keeps polling (reopening a port that went away)
+// and says `back` with the first frequency that counts again.  Start and
+// stop leave the link clean: no reading, no agreement memory, nothing lost.
 
 #include "rig/BandPlan.h"
+#include "rig/RigCommands.h"
 #include "rig/RigDriver.h"
 #include "rig/RigSettings.h"
+
+#include "common/Frequency.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -54,7 +66,7 @@ enum class RigFailure {
 class RigPortLink : public QObject {
     Q_OBJECT
 public:
-    explicit RigPortLink(QObject* parent);
+    explicit RigPortLink(QObject* parent = nullptr);
     ~RigPortLink() override;
 
     // The driver of a rig type; kept while the type stays the same and
@@ -105,31 +117,55 @@ private:
     bool haveDriver_ = false;
 };
 
-// What the link needs of the dialog's settings at each phase and command.
-struct RigPollOptions {
-    bool convertToHex = false;    // "Convert to Hex" (the user-defined type's queries)
-    bool modeByFrequency = false; // "Mode by:" "Frequency"
-    bool useFrequency = true;     // "Use Frequency"
-    bool useMode = true;          // "Mode by:" not "Don't Use"
-    QString freqBox, modeBox;     // the poll-string boxes, as the commands read them
-};
-
 // One receive phase as the dialog shows it.
 struct RigPollReport {
-    float frequency = 0; // MHz, 0 until a reply gave one
+    Hertz frequency = 0; // 0 until a reply gave one
     QString mode;
     QByteArray reply; // the unprocessed reply
+};
+
+// What one reply said, as "Use Frequency" and "Mode by:" let it through.
+struct RigReport {
+    using Time = std::chrono::steady_clock::time_point;
+    std::optional<Hertz> frequency;
+    // The reply answers the frequency query: when it gives no frequency,
+    // the log has none until a reply gives one.
+    bool frequencyAnswered = false;
+    std::optional<QString> mode;
+    Time at{};         // when the reply was read
+    Time freshUntil{}; // the frequency may be logged up to this moment
 };
 
 class RigLink : public RigPortLink {
     Q_OBJECT
 public:
-    explicit RigLink(QObject* parent);
+    // The one link of the run.
+    static RigLink& instance();
     ~RigLink() override;
 
-    // The last reading that counted: MHz (0 until one did) and mode; what
-    // the dialog shows.
-    float frequency() const { return RigFrequency; }
+    // The monotonic clock the readings are stamped with and their age is
+    // judged by; tests set their own (nullptr restores the system's).
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    static void setClockForTesting(Clock clock);
+    static std::chrono::steady_clock::time_point now();
+
+    // RigCntrl.txt as read at the first need (nullopt when it cannot be
+    // read), or as the rig dialog last saved it.
+    const std::optional<RigCntrlRead>& savedSettings();
+    void keepSavedSettings(const RigCntrlRead& saved);
+    // The start of the run: the saved settings have the last word on the
+    // rig type (the station's RigType becomes theirs), and polling starts
+    // when they name a rig.  False when its port could not be opened.
+    bool startSaved();
+
+    // The settings the link runs on.
+    const RigLinkSettings& settings() const { return config_; }
+    // The dialog's boxes, applied from the next phase or command on.
+    void setOptions(const RigPollOptions& options) { config_.options = options; }
+
+    // The last reading that counted (0 until one did) and mode; what the
+    // dialog shows.
+    Hertz frequency() const { return RigFrequency; }
     QString mode() const { return RigMode; }
     // "Mode by:" changed: the mode read so far no longer counts.
     void forgetMode() { RigMode.clear(); }
@@ -138,14 +174,16 @@ public:
     static constexpr qsizetype MaxReply = 4096;
     // How long closing lets the closing bytes leave before the port closes.
     static constexpr int CloseDrainMs = 500;
-    // Receive phases in a row that count nothing before the radio is lost.
+    // Replies in a row to the frequency query without a frequency that
+    // counts before the radio is lost.
     static constexpr int LostAfterPolls = 4;
 
-    void setOptionsSource(std::function<RigPollOptions()> source) { options_ = std::move(source); }
-
-    // Test: `settings` taken, the link made clean, the first send phase,
-    // then the timer started at the interval of the polling rate.
-    void start(RigSettings settings);
+    // Test: `settings` taken, the port opened, the link made clean, the
+    // first send phase, then the timer started at the interval of the
+    // polling rate.  "None" only takes the settings, and only while not
+    // polling.  False when the port could not be opened or set up: polling
+    // then stops, unless the port opened and only a later step failed.
+    bool start(RigLinkSettings settings);
     // End Test: polling stopped, the port closed, the link made clean;
     // `stopped` is emitted.
     void stop();
@@ -172,23 +210,26 @@ public:
     // The mode of the sub-band RigFrequency lies in, when it lies in one.
     void ModeFromSubBand();
     // The end of the run: the closing bytes while polling, then the port
-    // closed and polling stopped.
+    // closed, polling stopped and the settings forgotten (read again at the
+    // next need).
     void shutDown();
     // The rig as the operator's messages name it: "Kenwood on comm port 3".
     QString rigName() const;
 
     // --- Commands to the radio --------------------------------------------
-    // The band plan whose mode a frequency change sets (the dialog's rows).
-    void setBandPlan(const BandPlanRows* rows) { bandPlan_ = rows; }
-    // Tunes the radio to `mhz` after setting the band plan's mode; nothing
-    // while polling is off or another frequency is being set.  The command
-    // goes out as a timed sequence on the event loop (the pauses never
-    // block the window); the poll timer waits until it has been sent, and
-    // polling goes on after it whether it was sent or not.
-    void changeFrequency(float mhz);
-    // Sets `mode`, or the band plan's mode at `mhz` when it is empty.  A
+    // The Extra-class rows of BandPlan.txt whose mode a frequency change
+    // sets, read at the first need of the run.
+    const BandPlanRows& LoadBandPlan();
+    // Tunes the radio to `hz` after setting the band plan's mode; nothing
+    // while polling is off or another frequency is being set, and refused
+    // (`message`) while the radio is lost.  The command goes out as a timed
+    // sequence on the event loop (the pauses never block the window); the
+    // poll timer waits until it has been sent, and polling goes on after it
+    // whether it was sent or not.
+    void ChangeFrequency(Hertz hz);
+    // Sets `mode`, or the band plan's mode at `hz` when it is empty.  A
     // mode change asked for while a command is under way follows it.
-    void changeMode(float mhz, const QString& mode);
+    void ChangeMode(Hertz hz, const QString& ModeToChangeTo);
     // The command test's bytes, written as they stand once the commands
     // under way have gone out; nothing is read back, polling goes on, and
     // a port that cannot take them sends nothing and says nothing.
@@ -202,24 +243,29 @@ signals:
     // A receive phase read a reply (or the driver's own source); what the
     // dialog shows.
     void polled(const zq::RigPollReport& report);
-    // What this receive phase's reply said, as "Use Frequency" and "Mode
-    // by:" let it through; each reading once.
-    void reading(const zq::RigReading& reading);
+    // What this receive phase's reply said; each reading once.
+    void reading(const zq::RigReport& report);
     // The radio no longer answers (`rig` names type and port), and answers
-    // again.
+    // again (said before the reading that brought it back).
     void lost(const QString& rig);
     void back(const QString& rig);
     // End Test: the link holds no reading.
     void stopped();
+    // A command to the radio refused or failed, for the operator's status
+    // line.
+    void message(const QString& text);
 
 private:
+    RigLink();
     void sendPhase();
     void receivePhase();
-    RigReading takeReading(const RigDriver& d, RigReading reading);
-    void takeAccepted(const RigReading& r, const RigPollOptions& o);
+    bool agrees(const RigReading& reading);
+    void report(const RigReading& r, bool frequencyPhase);
     void countedNothing();
     void declareLost();
     void makeClean();
+    void endPolling();
+    RigCommandContext commandContext(const QString& rigType) const;
 
     // One step of a command: a pause, one pass of pending events, a wait for
     // the port's output to drain, or an action.  Steps of one command share
@@ -230,19 +276,20 @@ private:
         int ms = 0;
         std::function<bool()> run;
     };
-    void queueModeCommand(int job, const QString& rigType, float frequency, QString mode);
+    void queueModeCommand(int job, const QString& rigType, Hertz frequency, QString mode);
     void WaitForOutputDrain(int job);
     void DelayMilliseconds(int job, int ms);
     void queueEventPass(int job);
     void queueAction(int job, std::function<bool()> action);
     void runCommandSteps();
     void resumePolling();
-    void writePegasusFile(float frequency);
+    void WritePegasusFile(Hertz frequency);
 
     QTimer* tmrGetData = nullptr; // the poll tick
     // The poll cycle's phase.
     uint8_t AwaitingReply = 0;
     uint8_t AlternateQuery = 0;
+    bool alternates_ = false; // the type asks frequency and mode in turn
 
     std::deque<CommandStep> commandSteps_;
     QTimer* stepTimer_ = nullptr;
@@ -252,19 +299,23 @@ private:
     int lastJob_ = 0;
     bool tuning_ = false; // a frequency command is under way: the poll timer waits for it
     int tuningJob_ = 0;
-    const BandPlanRows* bandPlan_ = nullptr;
+    BandPlanRows bandPlan_;
+    bool bandPlanRead_ = false;
 
-    float RigFrequency = 0; // MHz, the last reading's; 0 until one counted
+    RigLinkSettings config_;
+    std::optional<RigCntrlRead> saved_;
+    bool savedRead_ = false;
+
+    Hertz RigFrequency = 0; // the last reading's; 0 until one counted
     QString RigMode;
     QByteArray RigReply; // the reply of the receive phase, at most MaxReply bytes
     uint8_t KenwoodVfo = 10; // Kenwood IF: the VFO in use; 10 until a reply said
 
-    std::function<RigPollOptions()> options_;
     bool inTick_ = false;
     // The readings of the last replies of a driver whose replies carry no
     // check, newest last (at most two).
     std::deque<RigReading> recent_;
-    int uncounted_ = 0; // receive phases in a row that counted nothing
+    int uncounted_ = 0; // frequency replies in a row that counted nothing
     bool lost_ = false;
     bool running_ = false; // from start to stop (a command to the radio pauses the timer)
 };

@@ -7,9 +7,7 @@
 
 #include "rig/RigLink.h"
 
-#include "logstore/StationSettings.h"
 #include "platform/Paths.h"
-#include "platform/Prompt.h"
 #include "platform/SafeFile.h"
 #include "platform/SerialPort.h"
 #include "rig/BandPlan.h"
@@ -18,7 +16,6 @@
 
 #include <QPointer>
 #include <QTimer>
-#include <cmath>
 
 namespace zq {
 
@@ -36,29 +33,34 @@ long long elapsedUs(SteadyClock::time_point since)
 
 } // namespace
 
-void RigLink::changeFrequency(float qChangeFreq)
+RigCommandContext RigLink::commandContext(const QString& rigType) const
+{
+    return {rigType, config_.serial.FreqPoll, config_.serial.ModePoll, KenwoodVfo};
+}
+
+void RigLink::ChangeFrequency(Hertz qChangeFreq)
 {
     // Nothing while the test is off, or while another frequency is being set.
     if (!polling() || tuning_)
         return;
-    const float f = qChangeFreq; // the caller's value is never changed
-    if (!std::isfinite(f) || !(f > 0))
+    const Hertz f = qChangeFreq; // the caller's value is never changed
+    if (f <= 0)
         return;
-    const QString t = StationSettings::instance().RigType;
-    const RigPollOptions o = options_ ? options_() : RigPollOptions{};
-    const RigCommandContext ctx{t, o.freqBox, o.modeBox, settings_.FreqPoll, KenwoodVfo};
-    const RigCommand command = buildFrequencyCommand(ctx, f);
+    const QString t = config_.rigType;
+    if (lost_) {
+        emit message(QStringLiteral("Rig lost: %1; frequency not changed").arg(rigName()));
+        return;
+    }
+    const RigCommand command = buildFrequencyCommand(commandContext(t), f);
     if (!command.ok()) {
         // Nothing of this change is sent; polling goes on.
-        prompt().message(command.error, QStringLiteral("Error Changing Frequency"), MsgButtons::Ok,
-                         MsgIcon::Critical);
+        emit message(QStringLiteral("Error Changing Frequency: ") + command.error);
         return;
     }
 
     if (t != kPegasus) {
         if (!comComm1->isOpen()) {
-            prompt().message(portFailure(), QStringLiteral("Error Changing Frequency"),
-                             MsgButtons::Ok, MsgIcon::Critical);
+            emit message(QStringLiteral("Error Changing Frequency: ") + portFailure());
             return; // polling goes on, trying the port again
         }
         comComm1->discardInput();
@@ -80,15 +82,14 @@ void RigLink::changeFrequency(float qChangeFreq)
     }
     queueAction(job, [this, command, f] {
         if (command.form == CommandForm::PegasusFile) {
-            writePegasusFile(f);
+            WritePegasusFile(f);
             return true;
         }
         if (command.form == CommandForm::None || command.bytes.isEmpty())
             return true;
         if (comComm1->output(command.bytes))
             return true;
-        prompt().message(portFailure(), QStringLiteral("Error Changing Frequency"), MsgButtons::Ok,
-                         MsgIcon::Critical);
+        emit message(QStringLiteral("Error Changing Frequency: ") + portFailure());
         return false;
     });
     WaitForOutputDrain(job);
@@ -111,10 +112,14 @@ void RigLink::resumePolling()
         tmrGetData->start();
 }
 
-void RigLink::changeMode(float qChangeFrequency, const QString& ModeToChangeTo)
+void RigLink::ChangeMode(Hertz qChangeFrequency, const QString& ModeToChangeTo)
 {
+    if (lost_ && !isNoRig(config_.rigType)) {
+        emit message(QStringLiteral("Rig lost: %1; mode not changed").arg(rigName()));
+        return;
+    }
     const bool idle = commandSteps_.empty();
-    queueModeCommand(++lastJob_, StationSettings::instance().RigType, qChangeFrequency, ModeToChangeTo);
+    queueModeCommand(++lastJob_, config_.rigType, qChangeFrequency, ModeToChangeTo);
     if (idle && !commandSteps_.empty())
         runCommandSteps();
 }
@@ -132,13 +137,12 @@ void RigLink::sendTestCommand(const QByteArray& bytes)
         runCommandSteps();
 }
 
-void RigLink::queueModeCommand(int job, const QString& rigType, float frequency, QString mode)
+void RigLink::queueModeCommand(int job, const QString& rigType, Hertz frequency, QString mode)
 {
     if (isNoRig(rigType))
         return;
     if (mode.isEmpty())
-        if (bandPlan_)
-            BandPlanMode(*bandPlan_, frequency, mode);
+        BandPlanMode(LoadBandPlan(), singleMHz(frequency), mode);
     if (mode.isEmpty()) {
         WaitForOutputDrain(job);
         return;
@@ -147,20 +151,28 @@ void RigLink::queueModeCommand(int job, const QString& rigType, float frequency,
     WaitForOutputDrain(job);
     DelayMilliseconds(job, ModeCommandPauseMs);
     queueAction(job, [this, rigType, mode] {
-        const RigPollOptions o = options_ ? options_() : RigPollOptions{};
-        const RigCommandContext ctx{rigType, o.freqBox, o.modeBox, settings_.FreqPoll, KenwoodVfo};
-        const RigCommand command = buildModeCommand(ctx, mode);
+        const RigCommand command = buildModeCommand(commandContext(rigType), mode);
         QString error = command.error;
         if (error.isEmpty() && command.form != CommandForm::None && !command.bytes.isEmpty()
             && !comComm1->output(command.bytes))
             error = portFailure();
         if (error.isEmpty())
             return true;
-        prompt().message(error + QLatin1Char(' ') + mode, QStringLiteral("Error Changing Mode"),
-                         MsgButtons::Ok, MsgIcon::Critical);
+        emit message(QStringLiteral("Error Changing Mode: ") + error + QLatin1Char(' ') + mode);
         return false;
     });
     WaitForOutputDrain(job);
+}
+
+const BandPlanRows& RigLink::LoadBandPlan()
+{
+    // A missing or damaged file leaves the rows read so far (none when the
+    // file cannot be read): frequency changes then set no mode.
+    if (!bandPlanRead_) {
+        bandPlanRead_ = true;
+        readBandPlanFile(bandPlan_, true);
+    }
+    return bandPlan_;
 }
 
 void RigLink::WaitForOutputDrain(int job)
@@ -259,7 +271,7 @@ void RigLink::cancelCommands()
     stepArmed_ = false;
 }
 
-void RigLink::writePegasusFile(float frequency)
+void RigLink::WritePegasusFile(Hertz frequency)
 {
     // Replaced whole, so the control program never reads half a command;
     // a failure is not reported.

@@ -2,7 +2,6 @@
 
 #include "rig/RigConversions.h"
 
-#include <cmath>
 
 namespace zq {
 
@@ -26,14 +25,9 @@ std::optional<int> pollIntervalMs(const QString& pollRate)
     return std::nullopt;
 }
 
-QString formatRigFrequency(float mhz)
+QString formatRigFrequency(Hertz hz)
 {
-    QString s = QString::number(static_cast<double>(mhz), 'f', 5);
-    if (s.startsWith(QLatin1String("0.")))
-        s.remove(0, 1);
-    else if (s.startsWith(QLatin1String("-0.")))
-        s.remove(1, 1);
-    return s;
+    return mhzText(hz, 5, false);
 }
 
 } // namespace zq

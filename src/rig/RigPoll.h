@@ -3,6 +3,7 @@
 // read as bytes, the tick interval of each polling rate.  What each rig
 // family sends is its driver's (rig/RigDriver.h).
 
+#include "common/Frequency.h"
 #include "rig/RigSettings.h"
 
 #include <QByteArray>
@@ -32,6 +33,6 @@ std::optional<int> pollIntervalMs(const QString& pollRate);
 
 // The frequency as the dialog shows it: integer digits without leading
 // zeros, a point, five decimals (0.5 -> ".50000").
-QString formatRigFrequency(float mhz);
+QString formatRigFrequency(Hertz hz);
 
 } // namespace zq

@@ -131,4 +131,16 @@ QByteArray formatRigCntrl(const RigSettings& s, const QString& rigType, int conv
     return out;
 }
 
+RigLinkSettings rigLinkSettingsOf(const RigCntrlRead& read)
+{
+    RigLinkSettings s{read.RigType, read.settings, {}};
+    if (read.complete()) {
+        s.options.convertToHex = read.ConvToHex == 1;
+        s.options.useFrequency = read.UseFrequency == 1;
+        s.options.modeByFrequency = read.ModeBy == 2;
+        s.options.useMode = read.ModeBy != 3;
+    }
+    return s;
+}
+
 } // namespace zq

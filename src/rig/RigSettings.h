@@ -81,4 +81,26 @@ RigCntrlRead parseRigCntrl(const QByteArray& content, const RigSettings& start,
 QByteArray formatRigCntrl(const RigSettings& s, const QString& rigType, int convToHex,
                           int useFrequency, int modeBy);
 
+// The rig dialog's boxes that the poll cycle honours; the dialog hands them
+// to the rig link as soon as one changes.
+struct RigPollOptions {
+    bool convertToHex = false;    // "Convert to Hex" (the user-defined type's queries)
+    bool modeByFrequency = false; // "Mode by:" "Frequency"
+    bool useFrequency = true;     // "Use Frequency"
+    bool useMode = true;          // "Mode by:" not "Don't Use"
+};
+
+// What the rig link runs on, as one value: the rig type, the serial
+// settings and poll strings, and the boxes.
+struct RigLinkSettings {
+    QString rigType;
+    RigSettings serial;
+    RigPollOptions options;
+};
+
+// The settings file as the rig link starts from it: the record and the
+// type as read; the boxes only from a whole file (a shorter one leaves
+// them at the dialog's defaults, as it leaves the dialog's controls).
+RigLinkSettings rigLinkSettingsOf(const RigCntrlRead& read);
+
 } // namespace zq

@@ -1,7 +1,6 @@
 #include "rig/RigTuning.h"
 
-#include "common/WindowRegistry.h"
-#include "rig/RigControlfrm.h"
+#include "rig/RigLink.h"
 
 #include <utility>
 
@@ -17,12 +16,20 @@ std::function<void(float)>& frequencyChanger()
 
 } // namespace
 
+void changeRigFrequency(Hertz hz)
+{
+    if (frequencyChanger())
+        frequencyChanger()(singleMHz(hz));
+    else
+        RigLink::instance().ChangeFrequency(hz);
+}
+
 void changeRigFrequency(float mhz)
 {
     if (frequencyChanger())
         frequencyChanger()(mhz);
-    else
-        DefaultInstance<RigControlfrm>().ChangeFrequency(mhz);
+    else if (const std::optional<Hertz> hz = hertzFromSingle(mhz))
+        RigLink::instance().ChangeFrequency(*hz);
 }
 
 void setRigFrequencyChangerForTesting(std::function<void(float)> changer)

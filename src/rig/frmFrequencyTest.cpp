@@ -5,16 +5,13 @@
 #include "common/TwipsLayout.h"
 #include "common/WindowFit.h"
 #include "common/WindowRegistry.h"
-#include "platform/SerialPort.h"
 #include "rig/RigCommands.h"
-#include "rig/RigControlfrm.h"
 #include "rig/RigConversions.h"
+#include "rig/RigLink.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
-#include <cfloat>
-#include <cmath>
 
 namespace zq {
 
@@ -116,18 +113,17 @@ void frmFrequencyTest::Command1_Click()
         }
         command = text.toLatin1();
     }
-    RigControlfrm* rig = WindowRegistry::existing<RigControlfrm>();
-    if (command.isEmpty() || !rig)
+    if (command.isEmpty())
         return;
-    rig->link().sendTestCommand(command);
+    RigLink::instance().sendTestCommand(command);
 }
 
 void frmFrequencyTest::Command2_Click()
 {
-    const std::optional<double> mhz = readDecimal(Text2->text());
-    if (!mhz || std::fabs(*mhz) > FLT_MAX)
+    const std::optional<Hertz> hz = hertzFromMHzText(Text2->text());
+    if (!hz)
         return;
-    DefaultInstance<RigControlfrm>().ChangeFrequency(static_cast<float>(*mhz));
+    RigLink::instance().ChangeFrequency(*hz);
 }
 
 } // namespace zq

@@ -8,7 +8,8 @@
 #include "common/WindowFit.h"
 #include "common/WindowRegistry.h"
 #include "rig/RigCommands.h"
-#include "rig/RigControlfrm.h"
+#include "logstore/StationSettings.h"
+#include "rig/RigLink.h"
 #include "rig/RigSettings.h"
 
 #include <QApplication>
@@ -20,8 +21,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-#include <cfloat>
-#include <cmath>
 
 namespace zq {
 
@@ -29,13 +28,13 @@ namespace {
 
 struct Step {
     const char* caption;
-    double mhz;
+    Hertz hz;
     int column;
 };
 // Index / 2 gives the row: 0 "10 Hz" (column 5), 1 "1 MHz" (column 1), ...
 constexpr Step kSteps[5] = {
-    {"10 Hz", 0.00001, 4}, {"1 MHz", 1, 0}, {"5 KHz", 0.005, 1}, {"1 KHz", 0.001, 2},
-    {"100 Hz", 0.0001, 3}};
+    {"10 Hz", 10, 4}, {"1 MHz", 1000000, 0}, {"5 KHz", 5000, 1}, {"1 KHz", 1000, 2},
+    {"100 Hz", 100, 3}};
 
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption,
                         double left, double top, double width, double height = 375)
@@ -47,13 +46,10 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& cap
     return b;
 }
 
-// A number as the panel's boxes take it, within single precision.
-std::optional<float> singleValue(const QString& text)
+// A frequency as the panel's boxes take it.
+std::optional<Hertz> hertzIn(const QString& text)
 {
-    const std::optional<double> v = readDecimal(text);
-    if (!v || std::fabs(*v) > FLT_MAX)
-        return std::nullopt;
-    return static_cast<float>(*v);
+    return hertzFromMHzText(text);
 }
 
 } // namespace
@@ -190,11 +186,11 @@ QString frmRigTune::bandFrequency(int index)
         : QString();
 }
 
-double frmRigTune::tuneStep(int index)
+Hertz frmRigTune::tuneStep(int index)
 {
     if (index < 0 || index > 9)
         return 0;
-    const double step = kSteps[index / 2].mhz;
+    const Hertz step = kSteps[index / 2].hz;
     return index % 2 == 0 ? step : -step;
 }
 
@@ -229,10 +225,10 @@ void frmRigTune::Form_KeyPress(int& keyAscii)
 
 void frmRigTune::Command1_Click()
 {
-    const std::optional<float> mhz = singleValue(txtFreq->text());
-    if (!mhz || isNoRig(RigControlfrm::RigType()))
+    const std::optional<Hertz> hz = hertzIn(txtFreq->text());
+    if (!hz || isNoRig(StationSettings::instance().RigType))
         return;
-    DefaultInstance<RigControlfrm>().ChangeFrequency(*mhz);
+    RigLink::instance().ChangeFrequency(*hz);
 }
 
 void frmRigTune::cmdBand_Click(int index)
@@ -243,17 +239,17 @@ void frmRigTune::cmdBand_Click(int index)
 
 void frmRigTune::cmdTune_Click(int index)
 {
-    const std::optional<double> v = readDecimal(txtFreq->text());
+    const std::optional<Hertz> v = hertzIn(txtFreq->text());
     if (!v)
         return;
-    txtFreq->setText(decimalText(*v + tuneStep(index), 15));
+    txtFreq->setText(mhzTextShort(*v + tuneStep(index)));
     Command1_Click();
     cmdDone->setFocus();
 }
 
 void frmRigTune::modeButton(const QString& mode)
 {
-    DefaultInstance<RigControlfrm>().ChangeMode(0, mode);
+    RigLink::instance().ChangeMode(0, mode);
     cmdDone->setFocus();
 }
 
@@ -294,23 +290,23 @@ void frmRigTune::cmdDone_Click()
 
 void frmRigTune::chkScan_Click()
 {
-    if (chkScan->isChecked() && !readDecimal(txtFreq->text()))
+    if (chkScan->isChecked() && !hertzIn(txtFreq->text()))
         txtFreq->setText(txtFrom->text());
     Command1->setFocus();
 }
 
-float frmRigTune::scanStep() const
+Hertz frmRigTune::scanStep() const
 {
     if (Option1->isChecked())
-        return 0.0005f;
+        return 500;
     if (Option2->isChecked())
-        return 0.0001f;
+        return 100;
     if (Option3->isChecked())
-        return 0.00003f;
+        return 30;
     if (Option4->isChecked())
-        return 0.00001f;
+        return 10;
     if (Option5->isChecked())
-        return 0.0025f;
+        return 2500;
     return 0;
 }
 
@@ -318,14 +314,14 @@ void frmRigTune::Timer1_Timer()
 {
     if (!chkScan->isChecked())
         return;
-    const std::optional<float> from = singleValue(txtFrom->text());
-    const std::optional<float> to = singleValue(txtTo->text());
+    const std::optional<Hertz> from = hertzIn(txtFrom->text());
+    const std::optional<Hertz> to = hertzIn(txtTo->text());
     if (!from || !to)
         return;
-    const std::optional<float> now = singleValue(txtFreq->text());
+    const std::optional<Hertz> now = hertzIn(txtFreq->text());
     if (!now)
         return;
-    float f = *now + scanStep();
+    Hertz f = *now + scanStep();
     if (f > *to)
         f = *from;
     txtFreq->setText(scanFrequencyText(f));
@@ -334,7 +330,7 @@ void frmRigTune::Timer1_Timer()
 
 void frmRigTune::txtFreq_Change()
 {
-    const bool number = readDecimal(txtFreq->text()).has_value();
+    const bool number = hertzIn(txtFreq->text()).has_value();
     for (const auto& [index, button] : cmdTune)
         button->setEnabled(number);
 }

@@ -2,12 +2,13 @@
 // The tuning panel " Change Frequency and Mode (Ctrl G (Go))": a typed
 // frequency and Go, sixteen band buttons, tuning steps up and down, six
 // mode buttons, and a scan between two frequencies on a 299 ms timer.
-// Every action ends in the rig dialog's ChangeFrequency or ChangeMode; the
-// panel keeps no rig state.  The window previews every key: any key while
+// Every action ends in the rig link's ChangeFrequency or ChangeMode; the
+// panel keeps no rig state.  Frequencies are whole hertz from the text on.  The window previews every key: any key while
 // scanning ends the scan.
 
 #include "common/WindowRegistry.h"
 #include "common/ControlArray.h"
+#include "common/Frequency.h"
 
 #include <QDialog>
 
@@ -51,7 +52,7 @@ public:
 
     // The band buttons' frequencies as the box shows them, and the steps.
     static QString bandFrequency(int index);
-    static double tuneStep(int index); // MHz, positive for up, negative for down
+    static Hertz tuneStep(int index); // positive for up, negative for down
 
     void Command1_Click();
     void cmdBand_Click(int index);
@@ -75,7 +76,7 @@ protected:
 private:
     void Form_Load() override;
     void modeButton(const QString& mode);
-    float scanStep() const;
+    Hertz scanStep() const;
 };
 
 } // namespace zq

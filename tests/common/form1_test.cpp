@@ -39,12 +39,11 @@ TEST_F(Form1Test, FrequencyReachesTheActiveWindowAndLoadsIt)
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Form1"));
     EXPECT_FALSE(f.lblDXVisible());
 
-    float mhz = 14.025f;
-    f.BandFreqConversion(mhz);
+    const Hertz hz = 14025000;
+    f.BandFreqConversion(hz);
     ASSERT_TRUE(WindowRegistry::isLoaded<Outfrm>());
     EXPECT_FALSE(WindowRegistry::isLoaded<Infrm>());
     EXPECT_TRUE(DefaultInstance<Outfrm>().logLoaded());
-    EXPECT_EQ(mhz, 14.025f);
     EXPECT_EQ(st.CurrentBand, QStringLiteral("20"));
     EXPECT_EQ(DefaultInstance<Outfrm>().Label24->text(), QStringLiteral("20"));
     EXPECT_EQ(frequencyText(), QStringLiteral("14.025"));
@@ -54,14 +53,13 @@ TEST_F(Form1Test, FrequencyReachesTheActiveWindowAndLoadsIt)
     // frequency: a contact's frequency never lies outside its band.
     env.writeWorkFile(QStringLiteral("QSOpref.txt"), "marker");
     struct Case {
-        float mhz;
+        Hertz hz;
         const char* text;
     };
-    for (const Case c : {Case{14.2f, "14.200"}, Case{10.12f, ""}, Case{10368.0f, ""},
-                         Case{0.0f, ""}}) {
-        float v = c.mhz;
-        f.BandFreqConversion(v);
-        EXPECT_EQ(st.CurrentBand, QStringLiteral("20")) << c.mhz;
+    for (const Case c : {Case{14200000, "14.200"}, Case{10120000, ""}, Case{10368000000, ""},
+                         Case{0, ""}}) {
+        f.BandFreqConversion(c.hz);
+        EXPECT_EQ(st.CurrentBand, QStringLiteral("20")) << c.hz;
         EXPECT_EQ(frequencyText(), QString::fromLatin1(c.text));
     }
     EXPECT_EQ(env.readWorkFile(QStringLiteral("QSOpref.txt")), QByteArray("marker"));

@@ -46,11 +46,17 @@ TEST(BandFrequencyTable, OperatingBandsAreTheSevenWithHandlers)
 
 TEST(FrequencyText, ThreeDecimalsWithoutLeadingZero)
 {
-    EXPECT_EQ(formatFrequencyText(14.025f), QStringLiteral("14.025"));
-    EXPECT_EQ(formatFrequencyText(7.04f), QStringLiteral("7.040"));
-    EXPECT_EQ(formatFrequencyText(0.5f), QStringLiteral(".500"));
-    EXPECT_EQ(formatFrequencyText(0.0f), QStringLiteral(".000"));
-    EXPECT_EQ(formatFrequencyText(10368.0f), QStringLiteral("10368.000"));
-    EXPECT_EQ(formatFrequencyText(3.5004f), QStringLiteral("3.500"));
-    EXPECT_EQ(formatFrequencyText(3.5006f), QStringLiteral("3.501"));
+    EXPECT_EQ(formatFrequencyText(14025000), QStringLiteral("14.025"));
+    EXPECT_EQ(formatFrequencyText(7040000), QStringLiteral("7.040"));
+    EXPECT_EQ(formatFrequencyText(500000), QStringLiteral(".500"));
+    EXPECT_EQ(formatFrequencyText(0), QStringLiteral(".000"));
+    EXPECT_EQ(formatFrequencyText(10368000000), QStringLiteral("10368.000"));
+    EXPECT_EQ(formatFrequencyText(3500400), QStringLiteral("3.500"));
+    EXPECT_EQ(formatFrequencyText(3500600), QStringLiteral("3.501"));
+    // Halves round up on the exact value, as no binary fraction does.
+    EXPECT_EQ(formatFrequencyText(7030500), QStringLiteral("7.031"));
+    EXPECT_EQ(formatFrequencyText(1812500), QStringLiteral("1.813"));
+    EXPECT_EQ(formatFrequencyText(21312500), QStringLiteral("21.313"));
+    EXPECT_EQ(formatFrequencyText(28499900), QStringLiteral("28.500"));
+    EXPECT_EQ(formatFrequencyText(147999900), QStringLiteral("148.000"));
 }

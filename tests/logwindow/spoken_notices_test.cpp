@@ -151,7 +151,7 @@ TEST_F(SpokenNoticesTest, TimeOnBandAndModeAreHeardOnceFromEveryPath)
         EXPECT_EQ(said(), "Mode PH");
 
         // The rig: a frequency on another band and its mode.
-        float f = 7.025f;
+        const Hertz f = 7025000;
         QString mode = QStringLiteral("CW");
         w.BandFreqConversion(f);
         w.ModeSelection(mode);

@@ -6,22 +6,41 @@
 #include "common/WindowRegistry.h"
 #include "platform/SerialPort.h"
 #include "rig/RigControlfrm.h"
+#include "rig/RigLink.h"
 #include "support/FakeRadio.h"
 #include "support/LogWindowTestSupport.h"
 
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTimer>
+#include <cmath>
 
 namespace zq::test {
 
 class RigTest : public LogWindowTest {
 protected:
+    std::chrono::steady_clock::time_point clockNow{};
+    // What the rig link said for the operator's status line, in order.
+    QStringList rigSaid;
+    // The heads of those messages ("Error Changing Frequency").
+    QStringList rigSaidHeads() const
+    {
+        QStringList heads;
+        for (const QString& t : rigSaid)
+            heads << t.section(QLatin1Char(':'), 0, 0);
+        return heads;
+    }
     static constexpr int RadioPort = 3;
 
     void SetUp() override
     {
         LogWindowTest::SetUp();
+        // The readings' clock stands still: a reading ages only when a test
+        // moves it on.
+        RigLink::setClockForTesting([this] { return clockNow; });
+        QObject::disconnect(&link(), nullptr, &listener_, nullptr); // a fresh run sets up again
+        QObject::connect(&link(), &RigLink::message, &listener_,
+                         [this](const QString& text) { rigSaid << text; });
         // Every port maps to a device that does not exist until a fake
         // radio takes one: no test ever opens real hardware.
         FakeRadio none(FakeRadio::Family::Raw);
@@ -41,7 +60,7 @@ protected:
     void pollUntil(FakeRadio& radio, int queries, int maxTicks = 16)
     {
         for (int i = 0; i < maxTicks; ++i) {
-            if (radio.queries().size() >= queries && !rig().link().awaitingReply())
+            if (radio.queries().size() >= queries && !link().awaitingReply())
                 return;
             pumpFor(25);
             tick();
@@ -49,6 +68,9 @@ protected:
     }
 
     RigControlfrm& rig() { return DefaultInstance<RigControlfrm>(); }
+    static RigLink& link() { return RigLink::instance(); }
+    // A frequency written in MHz, as whole hertz.
+    static Hertz hz(double mhz) { return std::llround(mhz * 1e6); }
 
     // Selects a type in the list as the operator does.
     void choose(const QString& type)
@@ -70,7 +92,7 @@ protected:
     void startTest()
     {
         rig().Command1_Click();
-        rig().link().stopPolling();
+        link().stopPolling();
     }
 
     // Lets the fake take the queries sent so far and answer them.
@@ -80,7 +102,7 @@ protected:
         pumpFor(30);
     }
 
-    void tick() { rig().link().tmrGetData_Timer(); }
+    void tick() { link().tmrGetData_Timer(); }
 
     // Test with the poll timer held (the first query goes out) and its
     // reply read: one poll cycle.  `perPoll`: the queries the radio takes
@@ -129,12 +151,13 @@ private:
         // Generous bounds: each wait ends as soon as it holds.
         pumpUntil([&] { return radio.queries().size() >= before + perPoll_; }, 20000);
         const qint64 answered = radio.written() - wroteBefore;
-        const RigLink& link = rig().link();
-        pumpUntil([&] { return !link.isOpen() || link.bytesWaiting() >= answered; }, 20000);
+        const RigLink& l = link();
+        pumpUntil([&] { return !l.isOpen() || l.bytesWaiting() >= answered; }, 20000);
         tick();
     }
 
     int perPoll_ = 1;
+    QObject listener_;
 };
 
 } // namespace zq::test

@@ -20,7 +20,7 @@ struct Case {
     const char* rig;
     QByteArray reply;
     bool afterFrequencyQuery;
-    std::optional<float> freq;
+    std::optional<double> freq; // MHz
     std::optional<QString> mode;
     std::optional<uint8_t> vfo = std::nullopt;
 };
@@ -31,7 +31,7 @@ void check(const Case& c, const QString& freqPoll, const QString& modePoll)
                                      freqPoll, modePoll);
     ASSERT_EQ(r.frequency.has_value(), c.freq.has_value()) << c.name;
     if (c.freq)
-        EXPECT_FLOAT_EQ(*r.frequency, *c.freq) << c.name;
+        EXPECT_EQ(*r.frequency, std::llround(*c.freq * 1e6)) << c.name;
     EXPECT_EQ(r.mode, c.mode) << c.name;
     EXPECT_EQ(r.vfo, c.vfo) << c.name;
 }
@@ -39,32 +39,32 @@ void check(const Case& c, const QString& freqPoll, const QString& modePoll)
 const std::optional<QString> PH = QStringLiteral("PH");
 const std::optional<QString> CW = QStringLiteral("CW");
 const std::optional<QString> none = std::nullopt;
-const std::optional<float> noFreq = std::nullopt;
+const std::optional<double> noFreq = std::nullopt;
 
 TEST(RigDecoders, KenwoodElecraftAndKenwoodIF)
 {
     const QByteArray ifReply = "IF00014250000     +0000000000" "31" "0000 ;";
     const Case cases[] = {
-        {"FA and MD", "Kenwood", "FA00014250000;MD3;", true, 14.25f, CW},
-        {"Elecraft phone", "Elecraft", "FA00007150000;MD2;", true, 7.15f, PH},
+        {"FA and MD", "Kenwood", "FA00014250000;MD3;", true, 14.25, CW},
+        {"Elecraft phone", "Elecraft", "FA00007150000;MD2;", true, 7.15, PH},
         {"mode 7 is CW", "Kenwood", "MD7;", true, noFreq, CW},
         {"mode 9 is PH", "Kenwood", "MD9;", true, noFreq, PH},
-        {"behind a remainder", "Kenwood", "0;garbFA00021200000;MD1;", true, 21.2f, PH},
+        {"behind a remainder", "Kenwood", "0;garbFA00021200000;MD1;", true, 21.2, PH},
         {"11 digits, nothing after", "Kenwood", "FA00014250000", true, noFreq, none},
         {"digit field with a letter", "Kenwood", "FA0001425X000;", true, noFreq, none},
-        {"MD at the very end", "Kenwood", "FA00014250000;MD", true, 14.25f, none},
-        {"single precision above 16.7 MHz", "Kenwood", "FA00050125010;", true, 50.12501f, none},
-        {"IF: frequency, CW, VFO B", "Kenwood 2", ifReply, true, 14.25f, CW, uint8_t(1)},
-        {"IF: phone", "Kenwood 2", "IF00007200000     +0000000000" "20" ";", true, 7.2f, PH, uint8_t(0)},
-        {"IF cut before the mode", "Kenwood 2", ifReply.left(29), true, 14.25f, none},
-        {"IF cut before the VFO", "Kenwood 2", ifReply.left(30), true, 14.25f, CW},
-        {"IF mode not a digit", "Kenwood 2", "IF00014250000     +0000000000" "X1;", true, 14.25f, PH},
+        {"MD at the very end", "Kenwood", "FA00014250000;MD", true, 14.25, none},
+        {"single precision above 16.7 MHz", "Kenwood", "FA00050125010;", true, 50.12501, none},
+        {"IF: frequency, CW, VFO B", "Kenwood 2", ifReply, true, 14.25, CW, uint8_t(1)},
+        {"IF: phone", "Kenwood 2", "IF00007200000     +0000000000" "20" ";", true, 7.2, PH, uint8_t(0)},
+        {"IF cut before the mode", "Kenwood 2", ifReply.left(29), true, 14.25, none},
+        {"IF cut before the VFO", "Kenwood 2", ifReply.left(30), true, 14.25, CW},
+        {"IF mode not a digit", "Kenwood 2", "IF00014250000     +0000000000" "X1;", true, 14.25, PH},
         {"IF too short", "Kenwood 2", "IF000142500", true, noFreq, none},
     };
     for (const Case& c : cases)
         check(c, QStringLiteral("FA;"), QStringLiteral("MD;"));
     // The marker comes from the frequency-poll string.
-    check({"own marker", "Kenwood", "FB00003550000;", true, 3.55f, none}, QStringLiteral("FB;"),
+    check({"own marker", "Kenwood", "FB00003550000;", true, 3.55, none}, QStringLiteral("FB;"),
           QString());
     check({"poll string too short", "Kenwood", "FA00014250000;", true, noFreq, none},
           QStringLiteral("FA"), QString());
@@ -73,10 +73,10 @@ TEST(RigDecoders, KenwoodElecraftAndKenwoodIF)
 TEST(RigDecoders, YaesuFTdx9000)
 {
     const Case cases[] = {
-        {"frequency", "Yaesu FTdx9000", "FA14250000;", true, 14.25f, none},
+        {"frequency", "Yaesu FTdx9000", "FA14250000;", true, 14.25, none},
         {"mode CW", "Yaesu FTdx9000", "MD03;", false, noFreq, CW},
         {"mode letter is phone", "Yaesu FTdx9000", "MD0C;", false, noFreq, PH},
-        {"seven digits at the end", "Yaesu FTdx9000", "FA7150000", true, 7.15f, none},
+        {"seven digits at the end", "Yaesu FTdx9000", "FA7150000", true, 7.15, none},
         {"non-digit inside, mode still read", "Yaesu FTdx9000", "FA14X50000;MD03;", true, noFreq, CW},
         {"too short", "Yaesu FTdx9000", "FA142500", true, noFreq, none},
     };
@@ -90,12 +90,12 @@ TEST(RigDecoders, IcomFramesWithEcho)
     const QByteArray answerF = bytesOf({0xFE, 0xFE, 0xE0, 0x64, 0x03, 0x00, 0x00, 0x25, 0x14, 0x00, 0xFD});
     const QByteArray echoM = bytesOf({0xFE, 0xFE, 0x64, 0xE0, 0x04, 0xFD});
     const Case cases[] = {
-        {"echo then answer", "Icom", echoF + answerF, true, 14.25f, none},
-        {"Omni VI", "Ten Tec Omni VI", answerF, true, 14.25f, none},
+        {"echo then answer", "Icom", echoF + answerF, true, 14.25, none},
+        {"Omni VI", "Ten Tec Omni VI", answerF, true, 14.25, none},
         {"735: four bytes / 100", "Icom 735",
-         echoF + bytesOf({0xFE, 0xFE, 0xE0, 0x04, 0x03, 0x00, 0x00, 0x25, 0x14, 0xFD}), true, 14.25f, none},
+         echoF + bytesOf({0xFE, 0xFE, 0xE0, 0x04, 0x03, 0x00, 0x00, 0x25, 0x14, 0xFD}), true, 14.25, none},
         {"inner zeros", "Icom", bytesOf({0xFE, 0xFE, 0xE0, 0x64, 0x03, 0x00, 0x00, 0x10, 0x10, 0x00, 0xFD}),
-         true, 10.1f, none},
+         true, 10.1, none},
         {"no FD after the data", "Icom", echoF + answerF.left(10), true, noFreq, none},
         {"echo only", "Icom", echoF, true, noFreq, none},
         {"BCD with a letter", "Icom",
@@ -115,32 +115,32 @@ TEST(RigDecoders, IcomFramesWithEcho)
 TEST(RigDecoders, YaesuFiveByteAndStatusBlocks)
 {
     const Case cases[] = {
-        {"Yaesu CW", "Yaesu", bytesOf({0x01, 0x42, 0x50, 0x00, 0x82}), true, 14.25f, CW},
-        {"Yaesu 88 phone", "Yaesu", bytesOf({0x00, 0x70, 0x00, 0x00, 0x88}), true, 7.0f, PH},
-        {"Yaesu below 1 MHz", "Yaesu", bytesOf({0x00, 0x05, 0x00, 0x00, 0x01}), true, 0.5f, PH},
+        {"Yaesu CW", "Yaesu", bytesOf({0x01, 0x42, 0x50, 0x00, 0x82}), true, 14.25, CW},
+        {"Yaesu 88 phone", "Yaesu", bytesOf({0x00, 0x70, 0x00, 0x00, 0x88}), true, 7.0, PH},
+        {"Yaesu below 1 MHz", "Yaesu", bytesOf({0x00, 0x05, 0x00, 0x00, 0x01}), true, 0.5, PH},
         {"Yaesu mode 0A", "Yaesu", bytesOf({0x01, 0x42, 0x50, 0x00, 0x0A}), true, noFreq, none},
         {"Yaesu mode 0C", "Yaesu", bytesOf({0x01, 0x42, 0x50, 0x00, 0x0C}), true, noFreq, none},
-        {"Yaesu unknown mode", "Yaesu", bytesOf({0x01, 0x42, 0x50, 0x00, 0x55}), true, 14.25f, none},
+        {"Yaesu unknown mode", "Yaesu", bytesOf({0x01, 0x42, 0x50, 0x00, 0x55}), true, 14.25, none},
         {"Yaesu BCD with a letter", "Yaesu", bytesOf({0x01, 0x4B, 0x50, 0x00, 0x82}), true, noFreq, none},
         {"Yaesu four bytes", "Yaesu", bytesOf({0x01, 0x42, 0x50, 0x00}), true, noFreq, none},
-        {"757 CW", "Yaesu 757 GX II", bytesOf({0, 0, 0, 0, 0, 0x00, 0x50, 0x42, 0x01, 0x02}), true, 14.25f, CW},
-        {"757 AM", "Yaesu 757 GX II", bytesOf({0, 0, 0, 0, 0, 0x00, 0x50, 0x42, 0x01, 0x04}), true, 14.25f,
+        {"757 CW", "Yaesu 757 GX II", bytesOf({0, 0, 0, 0, 0, 0x00, 0x50, 0x42, 0x01, 0x02}), true, 14.25, CW},
+        {"757 AM", "Yaesu 757 GX II", bytesOf({0, 0, 0, 0, 0, 0x00, 0x50, 0x42, 0x01, 0x04}), true, 14.25,
          QStringLiteral("AM")},
-        {"757 FM", "Yaesu 757 GX II", bytesOf({0, 0, 0, 0, 0, 0x00, 0x00, 0x90, 0x02, 0x05}), true, 29.0f,
+        {"757 FM", "Yaesu 757 GX II", bytesOf({0, 0, 0, 0, 0, 0x00, 0x00, 0x90, 0x02, 0x05}), true, 29.0,
          QStringLiteral("FM")},
         {"757 mode 8A reads 8", "Yaesu 757 GX II", bytesOf({0, 0, 0, 0, 0, 0, 0x50, 0x42, 0x01, 0x8A}),
-         true, 14.25f, none},
+         true, 14.25, none},
         {"757 nine bytes", "Yaesu 757 GX II", bytesOf({0, 0, 0, 0, 0, 0x00, 0x50, 0x42, 0x01}), true,
          noFreq, none},
-        {"890 CW", "Yaesu 890", bytesOf({0, 0, 0x15, 0xBE, 0x68, 0, 0, 0x02}), true, 14.25f, CW},
-        {"890 mode 8 unchanged", "Yaesu 890", bytesOf({0, 0, 0x15, 0xBE, 0x68, 0, 0, 0x08}), true, 14.25f, none},
-        {"890 no mode byte", "Yaesu 890", bytesOf({0, 0, 0x15, 0xBE, 0x68}), true, 14.25f, none},
-        {"1000 phone", "Yaesu 1000", bytesOf({0, 0x01, 0x5B, 0xE6, 0x80, 0, 0, 0x05}), true, 14.25f, PH},
-        {"990 CW", "Yaesu 990", bytesOf({0, 0x15, 0xBE, 0x68, 0, 0, 0, 0x02}), true, 14.25f, CW},
-        {"1000 D as 990", "Yaesu 1000 D", bytesOf({0, 0x15, 0xBE, 0x68, 0, 0, 0, 0x00}), true, 14.25f, PH},
-        {"920 CW", "Yaesu 920", bytesOf({0, 0x00, 0xD9, 0x70, 0x10, 0, 0, 0x01}), true, 14.25f, CW},
-        {"920 phone", "Yaesu 920", bytesOf({0, 0x00, 0xD9, 0x70, 0x10, 0, 0, 0x03}), true, 14.25f, PH},
-        {"920 no mode digit", "Yaesu 920", bytesOf({0, 0x00, 0xD9, 0x70, 0x10}), true, 14.25f, none},
+        {"890 CW", "Yaesu 890", bytesOf({0, 0, 0x15, 0xBE, 0x68, 0, 0, 0x02}), true, 14.25, CW},
+        {"890 mode 8 unchanged", "Yaesu 890", bytesOf({0, 0, 0x15, 0xBE, 0x68, 0, 0, 0x08}), true, 14.25, none},
+        {"890 no mode byte", "Yaesu 890", bytesOf({0, 0, 0x15, 0xBE, 0x68}), true, 14.25, none},
+        {"1000 phone", "Yaesu 1000", bytesOf({0, 0x01, 0x5B, 0xE6, 0x80, 0, 0, 0x05}), true, 14.25, PH},
+        {"990 CW", "Yaesu 990", bytesOf({0, 0x15, 0xBE, 0x68, 0, 0, 0, 0x02}), true, 14.25, CW},
+        {"1000 D as 990", "Yaesu 1000 D", bytesOf({0, 0x15, 0xBE, 0x68, 0, 0, 0, 0x00}), true, 14.25, PH},
+        {"920 CW", "Yaesu 920", bytesOf({0, 0x00, 0xD9, 0x70, 0x10, 0, 0, 0x01}), true, 14.25, CW},
+        {"920 phone", "Yaesu 920", bytesOf({0, 0x00, 0xD9, 0x70, 0x10, 0, 0, 0x03}), true, 14.25, PH},
+        {"920 no mode digit", "Yaesu 920", bytesOf({0, 0x00, 0xD9, 0x70, 0x10}), true, 14.25, none},
         {"status four bytes", "Yaesu 890", bytesOf({0, 0, 0x15, 0xBE}), true, noFreq, none},
     };
     for (const Case& c : cases)
@@ -150,20 +150,20 @@ TEST(RigDecoders, YaesuFiveByteAndStatusBlocks)
 TEST(RigDecoders, TenTecPanelAndOrion)
 {
     const Case cases[] = {
-        {"panel frequency", "Ten Tec Fnt Pnl", bytesOf({'A', 0x00, 0xD9, 0x70, 0x10, 0x0D}), true, 14.25f, none},
+        {"panel frequency", "Ten Tec Fnt Pnl", bytesOf({'A', 0x00, 0xD9, 0x70, 0x10, 0x0D}), true, 14.25, none},
         {"panel four bytes", "Ten Tec Fnt Pnl", bytesOf({'A', 0x00, 0xD9, 0x70}), true, noFreq, none},
         {"panel mode CW", "Ten Tec Fnt Pnl", bytesOf({'M', 0x33, 0x33, 0x0D}), false, noFreq, CW},
         {"panel mode phone", "Ten Tec Fnt Pnl", bytesOf({'M', 0x31, 0x31}), false, noFreq, PH},
         {"panel mode 5 unchanged", "Ten Tec Fnt Pnl", bytesOf({'M', 0x35, 0x35}), false, noFreq, none},
         {"panel mode two bytes", "Ten Tec Fnt Pnl", bytesOf({'M', 0x33}), false, noFreq, none},
-        {"Orion both", "Ten Tec Orion", "@AF14250000\r@RMM3\r", true, 14.25f, CW},
-        {"Orion mode first", "Ten Tec Orion", "@RMM0\r@AF7025000\r", true, 7.025f, PH},
+        {"Orion both", "Ten Tec Orion", "@AF14250000\r@RMM3\r", true, 14.25, CW},
+        {"Orion mode first", "Ten Tec Orion", "@RMM0\r@AF7025000\r", true, 7.025, PH},
         {"Orion mode 2", "Ten Tec Orion", "@RMM2\r", true, noFreq, CW},
-        {"Orion mode without digit", "Ten Tec Orion", "@AF14250000\r@RMM", true, 14.25f, none},
+        {"Orion mode without digit", "Ten Tec Orion", "@AF14250000\r@RMM", true, 14.25, none},
         {"Orion no CR", "Ten Tec Orion", "@AF14250000", true, noFreq, none},
         {"Orion empty field", "Ten Tec Orion", "@AF\r", true, noFreq, none},
         {"Orion not a number", "Ten Tec Orion", "@AF14.25\r", true, noFreq, none},
-        {"Orion 11 digits", "Ten Tec Orion", "@AF00014250000\r", true, 14.25f, none},
+        {"Orion 11 digits", "Ten Tec Orion", "@AF00014250000\r", true, 14.25, none},
         {"Orion 12 digits", "Ten Tec Orion", "@AF000014250000\r", true, noFreq, none},
         {"Orion 70 digits", "Ten Tec Orion", "@AF" + QByteArray(70, '9') + "\r", true, noFreq, none},
         {"Other decodes nothing", "Other", "FA00014250000;MD3;", true, noFreq, none},
@@ -174,41 +174,23 @@ TEST(RigDecoders, TenTecPanelAndOrion)
         check(c, QStringLiteral("FA;"), QStringLiteral("MD;"));
 }
 
-TEST(RigDecoders, AReadingWhoseFrequencyLiesInNoBandGivesNothing)
+// A reply that decodes to a frequency is a reading whatever its band: off
+// the log's bands, between the bands, 0; hertz exact above 16.7 MHz.
+TEST(RigDecoders, AFrequencyInNoBandIsStillAReading)
 {
-    const auto reading = [](std::optional<float> f, std::optional<QString> m,
-                            std::optional<uint8_t> v = std::nullopt) {
-        RigReading r;
-        r.frequency = f;
-        r.mode = m;
-        r.vfo = v;
-        return r;
+    const Case cases[] = {
+        {"60 m", "Kenwood", "FA00005330500;MD2;", true, 5.3305, PH},
+        {"between bands", "Kenwood", "FA00010000000;MD3;", true, 10.0, CW},
+        {"12 MHz", "Elecraft", "FA00012000000;", true, 12.0, none},
+        {"zero", "Kenwood", "FA00000000000;", true, 0.0, none},
+        {"2 m, every hertz", "Kenwood", "FA00147999900;", true, 147.9999, none},
+        {"Yaesu at 0", "Yaesu", bytesOf({0, 0, 0, 0, 0x01}), true, 0.0, PH},
+        {"Icom 60 m", "Icom", bytesOf({0xFE, 0xFE, 0xE0, 0x64, 0x03, 0x00, 0x05, 0x33, 0x05, 0x00, 0xFD}),
+         true, 5.3305, none},
+        {"Orion 28.4999", "Ten Tec Orion", "@AF28499900\r", true, 28.4999, none},
     };
-    struct Pass {
-        const char* name;
-        RigReading in;
-        bool kept;
-    };
-    const Pass cases[] = {
-        {"20 m", reading(14.025f, CW, uint8_t(1)), true},
-        {"30 m, a band without a handler", reading(10.12f, PH), true},
-        {"10 GHz", reading(10368.0f, none), true},
-        {"mode only", reading(noFreq, PH), true},
-        {"between bands", reading(77.622f, PH, uint8_t(0)), false},
-        {"a band edge", reading(2300.0f, CW), false},
-        {"zero", reading(0.0f, CW), false},
-        {"negative", reading(-14.025f, CW), false},
-        {"not a number", reading(std::nanf(""), CW), false},
-    };
-    for (const Pass& c : cases) {
-        const RigReading r = readingWithinBands(c.in);
-        const RigReading expected = c.kept ? c.in : RigReading{};
-        EXPECT_EQ(r.frequency.has_value(), expected.frequency.has_value()) << c.name;
-        if (r.frequency && expected.frequency)
-            EXPECT_FLOAT_EQ(*r.frequency, *expected.frequency) << c.name;
-        EXPECT_EQ(r.mode, expected.mode) << c.name;
-        EXPECT_EQ(r.vfo, expected.vfo) << c.name;
-    }
+    for (const Case& c : cases)
+        check(c, QStringLiteral("FA;"), QStringLiteral("MD;"));
 }
 
 TEST(RigDecoders, AnyInputStaysInBounds)
@@ -237,24 +219,24 @@ TEST(RigDecoders, PegasusFile)
     struct PCase {
         const char* name;
         QByteArray content;
-        std::optional<float> freq;
+        std::optional<double> freq;
         std::optional<QString> mode;
     };
     const PCase cases[] = {
-        {"comma", "14.25,\"USB\"\r\n", 14.25f, PH},
-        {"two lines", "7.025\r\nCW\r\n", 7.025f, CW},
-        {"lower-case cw is phone", "7.025,cw", 7.025f, PH},
-        {"empty mode", "14.2,\"\"", 14.2f, QString()},
-        {"one field", "14.2\r\n", 14.2f, none},
+        {"comma", "14.25,\"USB\"\r\n", 14.25, PH},
+        {"two lines", "7.025\r\nCW\r\n", 7.025, CW},
+        {"lower-case cw is phone", "7.025,cw", 7.025, PH},
+        {"empty mode", "14.2,\"\"", 14.2, QString()},
+        {"one field", "14.2\r\n", 14.2, none},
         {"not a number", "abc,CW", noFreq, none},
         {"empty file", "", noFreq, none},
-        {"quoted number", "\"21.3\",\"LSB\"", 21.3f, PH},
+        {"quoted number", "\"21.3\",\"LSB\"", 21.3, PH},
     };
     for (const PCase& c : cases) {
         const RigReading r = parsePegasusOut(c.content);
         ASSERT_EQ(r.frequency.has_value(), c.freq.has_value()) << c.name;
         if (c.freq)
-            EXPECT_FLOAT_EQ(*r.frequency, *c.freq) << c.name;
+            EXPECT_EQ(*r.frequency, std::llround(*c.freq * 1e6)) << c.name;
         EXPECT_EQ(r.mode, c.mode) << c.name;
     }
 
@@ -271,7 +253,7 @@ TEST(RigDecoders, PegasusFile)
     const RigReading r = ReadPegasusFile();
     qputenv("HOME", oldHome);
     ASSERT_TRUE(r.frequency);
-    EXPECT_FLOAT_EQ(*r.frequency, 28.4f);
+    EXPECT_EQ(*r.frequency, 28400000);
     EXPECT_EQ(r.mode, PH);
 }
 

@@ -112,10 +112,10 @@ TEST_F(PollCycleTest, EveryFamilyQueriesAndDecodesItsExampleReplies)
             EXPECT_TRUE(raw.contains(QString::fromLatin1(c.modeAnswer.isEmpty() ? c.frequencyAnswer
                                                                                  : c.modeAnswer)))
                 << raw.toStdString();
-        EXPECT_FALSE(d.link().awaitingReply());
+        EXPECT_FALSE(link().awaitingReply());
         // The log window follows.
         EXPECT_EQ(EntryState::instance().CurrentFrequencyText,
-                  formatFrequencyText(QString::fromLatin1(c.lblFreq).toFloat()));
+                  formatFrequencyText(*hertzFromMHzText(QString::fromLatin1(c.lblFreq))));
         EXPECT_EQ(st.CurrentBand, bandForFrequency(QString::fromLatin1(c.lblFreq).toFloat()));
         EXPECT_EQ(st.CurrentMode, QLatin1String(c.lblMode));
     }
@@ -151,10 +151,11 @@ TEST_F(PollCycleTest, TheNextContactCarriesThePolledFrequencyIntoTheLog)
     EXPECT_TRUE(line.contains("\"CW\",\"40\"")) << line.toStdString();
 }
 
-// A status block whose bytes arrive garbled reads as a frequency in no
-// band: the contacts logged after it keep the band and mode of the last
-// good reply; its frequency goes to the next contact only, never again.
-TEST_F(PollCycleTest, AGarbledStatusBlockLeavesTheLoggedBandAndFrequencyAsTheLastGoodReply)
+// A status block whose bytes arrive garbled disagrees with the reading the
+// replies before it agreed on: nothing it says counts, and the contacts
+// logged after it keep the band and mode of the last good reply but carry
+// no frequency, until two replies agree again.
+TEST_F(PollCycleTest, AGarbledStatusBlockEmptiesTheLoggedFrequencyUntilRepliesAgreeAgain)
 {
     LogWindow& w = open(1);
     env.prompt().clear();
@@ -177,7 +178,7 @@ TEST_F(PollCycleTest, AGarbledStatusBlockLeavesTheLoggedBandAndFrequencyAsTheLas
         const char* frequency; // the logged frequency field
     };
     const Garbled garbled[] = {
-        {bytesOf({0, 0x76, 0x71, 0x18, 0, 0, 0, 0x00}), "W5ABC", ",\"21.025\""}, // 77.622 MHz, phone
+        {bytesOf({0, 0x76, 0x71, 0x18, 0, 0, 0, 0x00}), "W5ABC", ",\"\""}, // 77.622 MHz, phone
         {bytesOf({0, 0xC9, 0x12, 0xD4, 0, 0, 0, 0x01}), "K0XYZ", ",\"\""},       // 131.773 MHz, phone
     };
     for (const Garbled& g : garbled) {
@@ -196,19 +197,25 @@ TEST_F(PollCycleTest, AGarbledStatusBlockLeavesTheLoggedBandAndFrequencyAsTheLas
         EXPECT_TRUE(line.contains("\"CW\",\"15\"")) << line.toStdString();
         EXPECT_TRUE(line.endsWith(g.frequency)) << line.toStdString();
     }
-    EXPECT_EQ(ContactLog::instance().ContactCount, 2);
+    // The good block twice: the replies agree and the frequency is back.
+    radio.answer(status, bytesOf({0, 0x20, 0x14, 0xE4, 0, 0, 0, 0x02}));
+    pollUntil(radio, static_cast<int>(radio.queries().size()) + 2);
+    enterContact(w, QStringLiteral("N1ABC"), "599", "", "Ashcombe", "599");
+    EXPECT_TRUE(logFile().trimmed().endsWith(",\"21.025\"")) << logFile().toStdString();
+    EXPECT_EQ(ContactLog::instance().ContactCount, 3);
     EXPECT_TRUE(env.prompt().messageTitles().isEmpty())
         << env.prompt().messageTitles().join('|').toStdString();
 }
 
 // Every family, through the dialog: a radio on 21.025 MHz CW, then a reply
 // whose frequency lies in no band (77.622 MHz; phone where the same reply
-// carries the mode), then a reply the family's decoder cannot read.  The
-// out-of-band reply is dropped whole, just as the unreadable one is:
-// the dialog and the log window keep the last good values, the frequency
-// of the next contact is the last good one, and the cycle goes on without
-// a word to the operator.
-TEST_F(PollCycleTest, AFrequencyInNoBandIsRefusedByEveryFamilyAsAnUnreadableReplyIs)
+// carries the mode), then replies the family's decoder cannot read.  The
+// out-of-band reply is a reading: the dialog shows it, its mode counts, the
+// log keeps its band, the next contact has no frequency, and the status
+// line says so at once.  The unreadable replies are garbled: nothing older
+// takes the frequency's place, and after four of them the radio is lost,
+// whatever its mode replies say.
+TEST_F(PollCycleTest, AFrequencyInNoBandIsAReadingOfEveryFamilyAndOnlyAnUnreadableReplyIsGarbled)
 {
     using F = FakeRadio::Family;
     const QByteArray icomF = bytesOf({0xFE, 0xFE, 0x64, 0xE0, 0x03, 0xFD});
@@ -279,7 +286,7 @@ TEST_F(PollCycleTest, AFrequencyInNoBandIsRefusedByEveryFamilyAsAnUnreadableRepl
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rig);
         freshRun();
-        begin();
+        LogWindow& w = begin();
         RigControlfrm& d = rig();
         d.show();
         const bool pegasus = QLatin1String(c.rig) == "Ten Tec Pegasus";
@@ -303,14 +310,14 @@ TEST_F(PollCycleTest, AFrequencyInNoBandIsRefusedByEveryFamilyAsAnUnreadableRepl
         const auto twoFrequencyReplies = [&] {
             if (pegasus) {
                 for (int read = 0; read < 2;) {
-                    read += d.link().awaitingReply() ? 1 : 0;
+                    read += link().awaitingReply() ? 1 : 0;
                     tick();
                 }
                 return;
             }
             const qsizetype target = radio.queries().count(c.freqQuery) + 2;
             for (int i = 0; i < 24; ++i) {
-                if (radio.queries().count(c.freqQuery) >= target && !d.link().awaitingReply())
+                if (radio.queries().count(c.freqQuery) >= target && !link().awaitingReply())
                     return;
                 pumpFor(25);
                 tick();
@@ -318,10 +325,10 @@ TEST_F(PollCycleTest, AFrequencyInNoBandIsRefusedByEveryFamilyAsAnUnreadableRepl
         };
         // What the operator sees and the next contact takes.
         const auto observed = [&] {
-            return QStringList{formatRigFrequency(d.link().frequency()), d.link().mode(), d.lblFreq->text(),
+            return QStringList{formatRigFrequency(link().frequency()), link().mode(), d.lblFreq->text(),
                                d.lblMode->text(), st.CurrentBand, st.CurrentMode,
                                EntryState::instance().CurrentFrequencyText,
-                               QString::number(d.link().awaitingReply()),
+                               QString::number(link().awaitingReply()),
                                env.prompt().messageTitles().join(u'|')}
                 .join(u' ')
                 .toStdString();
@@ -334,11 +341,8 @@ TEST_F(PollCycleTest, AFrequencyInNoBandIsRefusedByEveryFamilyAsAnUnreadableRepl
         const std::string good = observed();
         EXPECT_EQ(good, "21.02500 CW 21.02500 CW 15 CW 21.025 0 ");
 
-        // A contact logged empties the frequency of the next one; a reply
-        // that reads as nothing hands nothing on: the dialog still shows
-        // the last reading, the next contact gets no frequency.
-        const std::string nothingHandedOn = "21.02500 CW 21.02500 CW 15 CW  0 ";
-        EntryState::instance().CurrentFrequencyText.clear();
+        // Off every band: shown, its mode taken, the band kept, no
+        // frequency for the next contact, said once.
         answerFrequency(c.outOfBand);
         twoFrequencyReplies();
         if (!pegasus)
@@ -346,15 +350,24 @@ TEST_F(PollCycleTest, AFrequencyInNoBandIsRefusedByEveryFamilyAsAnUnreadableRepl
                                                             ? BytesToSpacedHex(c.outOfBand)
                                                             : QString::fromLatin1(c.outOfBand)))
                 << d.lblUnProcess->text().toStdString();
-        EXPECT_EQ(observed(), nothingHandedOn);
+        const char* mode = c.modeQuery.isEmpty() ? "PH" : "CW";
+        const std::string offBand =
+            std::string("77.62200 ") + mode + " 77.62200 " + mode + " 15 " + mode + "  0 ";
+        EXPECT_EQ(observed(), offBand);
+        EXPECT_EQ(w.lblDialog->text(), "Rig on 77.622 MHz, not a band of this log: no frequency logged");
 
-        // Four polls in a row have read nothing where no mode reply counts
-        // either: the radio is lost, the dialog shows no response.
-        EntryState::instance().CurrentFrequencyText.clear();
+        // Unreadable: garbled, nothing handed on, the radio not yet lost;
+        // two more and it is, whatever its mode replies say.
         answerFrequency(c.unreadable);
         twoFrequencyReplies();
-        EXPECT_EQ(observed(), c.modeQuery.isEmpty() ? "21.02500 CW No Response No Response 15 CW  0 "
-                                                    : nothingHandedOn);
+        EXPECT_EQ(observed(), offBand);
+        EXPECT_FALSE(link().isLost());
+        twoFrequencyReplies();
+        EXPECT_TRUE(link().isLost());
+        EXPECT_TRUE(w.lblDialog->text().startsWith(QStringLiteral("Rig lost: ") + QLatin1String(c.rig)))
+            << w.lblDialog->text().toStdString();
+        EXPECT_TRUE(EntryState::instance().CurrentFrequencyText.isEmpty());
+        EXPECT_EQ(st.CurrentBand, "15");
         d.Command2_Click();
     }
     qputenv("HOME", oldHome);
@@ -371,7 +384,7 @@ TEST_F(PollCycleTest, AFrequencyInNoBandIsRefusedByEveryFamilyAsAnUnreadableRepl
     other.responder = [](const QByteArray&) { return QByteArray("FA00077622000;"); };
     startTest();
     pollUntil(other, 2);
-    EXPECT_EQ(d.link().frequency(), 0.0f);
+    EXPECT_EQ(link().frequency(), hz(0.0));
     EXPECT_TRUE(EntryState::instance().CurrentFrequencyText.isEmpty());
 }
 
@@ -417,14 +430,14 @@ TEST_F(PollCycleTest, ShortSplitLateAndGarbledRepliesChangeNothingTheyMustNot)
         tick();
         settle(radio, 4);
         tick();
-        EXPECT_FLOAT_EQ(d.link().frequency(), 14.25f);
-        EXPECT_EQ(d.link().mode(), "CW");
+        EXPECT_FLOAT_EQ(link().frequency(), hz(14.25));
+        EXPECT_EQ(link().mode(), "CW");
 
         radio.setFault(FakeRadio::Fault::Junk);
         tick();
         settle(radio, 6);
         tick();
-        EXPECT_FLOAT_EQ(d.link().frequency(), 14.25f);
+        EXPECT_FLOAT_EQ(link().frequency(), hz(14.25));
         EXPECT_EQ(d.lblUnProcess->text(), QString::fromLatin1("\x11\xEE#@?\x11\xEE#@?"));
     }
 
@@ -438,7 +451,7 @@ TEST_F(PollCycleTest, ShortSplitLateAndGarbledRepliesChangeNothingTheyMustNot)
         startTest();
         settle(radio, 2);
         tick(); // half an answer: nothing (Test started the link clean)
-        EXPECT_FLOAT_EQ(d.link().frequency(), 0.f);
+        EXPECT_FLOAT_EQ(link().frequency(), 0.f);
         radio.answer(bytesOf({0, 0, 0, 0, 3}), bytesOf({0x00, 0x70, 0x25, 0x00, 0x01}));
         radio.setFault(FakeRadio::Fault::None);
         pumpFor(120); // the rest of the old answer arrives
@@ -449,16 +462,16 @@ TEST_F(PollCycleTest, ShortSplitLateAndGarbledRepliesChangeNothingTheyMustNot)
         tick();
         settle(radio, 4);
         tick();
-        EXPECT_FLOAT_EQ(d.link().frequency(), 7.025f);
-        EXPECT_EQ(d.link().mode(), "PH");
+        EXPECT_FLOAT_EQ(link().frequency(), hz(7.025));
+        EXPECT_EQ(link().mode(), "PH");
 
         radio.setFault(FakeRadio::Fault::Late, 80);
         radio.answer(bytesOf({0, 0, 0, 0, 3}), bytesOf({0x02, 0x10, 0x00, 0x00, 0x82}));
         tick();
         settle(radio, 5);
         tick(); // nothing yet
-        EXPECT_FLOAT_EQ(d.link().frequency(), 7.025f);
-        EXPECT_FALSE(d.link().awaitingReply());
+        EXPECT_FLOAT_EQ(link().frequency(), hz(7.025));
+        EXPECT_FALSE(link().awaitingReply());
         radio.setFault(FakeRadio::Fault::None);
         radio.answer(bytesOf({0, 0, 0, 0, 3}), bytesOf({0x01, 0x81, 0x00, 0x00, 0x82}));
         pumpFor(150);
@@ -468,8 +481,8 @@ TEST_F(PollCycleTest, ShortSplitLateAndGarbledRepliesChangeNothingTheyMustNot)
         tick();
         settle(radio, 7);
         tick();
-        EXPECT_FLOAT_EQ(d.link().frequency(), 18.1f);
-        EXPECT_EQ(d.link().mode(), "CW");
+        EXPECT_FLOAT_EQ(link().frequency(), hz(18.1));
+        EXPECT_EQ(link().mode(), "CW");
     }
 }
 
@@ -485,7 +498,7 @@ TEST_F(PollCycleTest, AlternationOutputPendingAndAReceivePhaseCap)
     choose(QStringLiteral("Icom"));
     d.txtFreq->setText(QStringLiteral("FE FE 64 E0 03"));
     startTest(); // the frequency's turn: nothing goes out
-    EXPECT_TRUE(d.link().awaitingReply());
+    EXPECT_TRUE(link().awaitingReply());
     tick();
     tick(); // the mode's turn
     settle(icom, 1);
@@ -506,13 +519,13 @@ TEST_F(PollCycleTest, AlternationOutputPendingAndAReceivePhaseCap)
     const QString big(30000, QLatin1Char('A')); // more than the line holds
     d.txtFreq->setText(big);
     startTest(); // Test starts the link clean: the first phase sends
-    ASSERT_TRUE(d.link().outputPending());
-    EXPECT_TRUE(d.link().awaitingReply());
+    ASSERT_TRUE(link().outputPending());
+    EXPECT_TRUE(link().awaitingReply());
     tick();
     tick(); // a send phase with output pending
-    EXPECT_TRUE(d.link().awaitingReply());
+    EXPECT_TRUE(link().awaitingReply());
     other.setListening(true);
-    pumpUntil([&] { return !d.link().outputPending() && other.receivedBytes().size() >= big.size(); });
+    pumpUntil([&] { return !link().outputPending() && other.receivedBytes().size() >= big.size(); });
     pumpFor(50);
     EXPECT_EQ(other.receivedBytes().size(), big.size()); // sent once only
 
@@ -572,21 +585,21 @@ TEST_F(PollCycleTest, ModeByFrequencyAndDontUse)
     startTest();
     settle(radio, 2);
     tick();
-    EXPECT_EQ(d.link().mode(), "CW"); // 10.13 MHz is CW by the sub-band
+    EXPECT_EQ(link().mode(), "CW"); // 10.13 MHz is CW by the sub-band
     EXPECT_EQ(st.CurrentMode, "CW");
 
     radio.answer("FA;", "FA00014150000;"); // an edge: no row, the radio's mode
     tick();
     settle(radio, 4);
     tick();
-    EXPECT_EQ(d.link().mode(), "PH");
+    EXPECT_EQ(link().mode(), "PH");
 
     d.OptDont->setChecked(true);
     st.CurrentMode = QStringLiteral("CW");
     tick();
     settle(radio, 6);
     tick();
-    EXPECT_EQ(d.link().mode(), "PH");
+    EXPECT_EQ(link().mode(), "PH");
     EXPECT_EQ(st.CurrentMode, "CW"); // not handed over
 }
 
@@ -603,12 +616,12 @@ TEST_F(PollCycleTest, PegasusReadsItsFileWithoutAPort)
     f.close();
     choose(QStringLiteral("Ten Tec Pegasus"));
     d.Command1_Click();
-    EXPECT_FALSE(d.link().isOpen());
-    EXPECT_TRUE(d.link().ticking());
-    d.link().stopPolling();
+    EXPECT_FALSE(link().isOpen());
+    EXPECT_TRUE(link().ticking());
+    link().stopPolling();
     tick(); // receive: the file
     qputenv("HOME", oldHome);
-    EXPECT_FLOAT_EQ(d.link().frequency(), 21.025f);
+    EXPECT_FLOAT_EQ(link().frequency(), hz(21.025));
     EXPECT_EQ(st.CurrentBand, "15");
     EXPECT_EQ(st.CurrentMode, "CW");
     EXPECT_TRUE(env.prompt().messageTitles().isEmpty()) << env.prompt().messageTitles().join('|').toStdString();

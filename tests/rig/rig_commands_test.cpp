@@ -7,6 +7,8 @@
 #include "support/FakeRadio.h"
 
 #include <QLocale>
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace zq {
@@ -19,11 +21,16 @@ RigCommandContext contextFor(const QString& type)
     RigCommandContext ctx;
     ctx.rigType = type;
     if (const auto d = rigTypeDefaults(type)) {
-        ctx.freqBox = d->freqPoll;
-        ctx.modeBox = d->modePoll;
         ctx.freqPoll = d->freqPoll;
+        ctx.modePoll = d->modePoll;
     }
     return ctx;
+}
+
+// A frequency written in MHz, as whole hertz.
+Hertz hz(double mhz)
+{
+    return std::llround(mhz * 1e6);
 }
 
 TEST(RigCommands, FrequencyCommandOfEveryFamilyAtTheWorkedExample)
@@ -62,7 +69,7 @@ TEST(RigCommands, FrequencyCommandOfEveryFamilyAtTheWorkedExample)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        const RigCommand cmd = buildFrequencyCommand(contextFor(QLatin1String(c.type)), 14.25f);
+        const RigCommand cmd = buildFrequencyCommand(contextFor(QLatin1String(c.type)), hz(14.25));
         EXPECT_TRUE(cmd.ok()) << cmd.error.toStdString();
         EXPECT_EQ(cmd.form, c.form);
         EXPECT_EQ(cmd.bytes, c.bytes);
@@ -73,42 +80,43 @@ TEST(RigCommands, FrequencyCommandOfEveryFamilyAtTheWorkedExample)
 TEST(RigCommands, FrequencyCommandDetails)
 {
     // Front panel: hertz as four bytes.
-    EXPECT_EQ(buildFrequencyCommand(contextFor(QStringLiteral("Ten Tec Fnt Pnl")), 7.025f).bytes,
+    EXPECT_EQ(buildFrequencyCommand(contextFor(QStringLiteral("Ten Tec Fnt Pnl")), hz(7.025)).bytes,
               bytesOf({0x2A, 0x41, 0x00, 0x6B, 0x31, 0x68, 0x0D}));
     // Kenwood 2 on VFO B.
     RigCommandContext k2 = contextFor(QStringLiteral("Kenwood 2"));
     k2.kenwoodVfo = 1;
-    EXPECT_EQ(buildFrequencyCommand(k2, 14.25f).bytes, "FB00014250000;");
+    EXPECT_EQ(buildFrequencyCommand(k2, hz(14.25)).bytes, "FB00014250000;");
     // The Kenwood command begins with the frequency box's first two characters.
     RigCommandContext kw = contextFor(QStringLiteral("Kenwood"));
-    kw.freqBox = QStringLiteral("FB;");
-    EXPECT_EQ(buildFrequencyCommand(kw, 28.475f).bytes, "FB00028475000;");
+    kw.freqPoll = QStringLiteral("FB;");
+    EXPECT_EQ(buildFrequencyCommand(kw, hz(28.475)).bytes, "FB00028475000;");
     // A text field longer than its width keeps every digit.
-    EXPECT_EQ(buildFrequencyCommand(contextFor(QStringLiteral("Yaesu FTdx9000")), 144.f).bytes,
+    EXPECT_EQ(buildFrequencyCommand(contextFor(QStringLiteral("Yaesu FTdx9000")), hz(144)).bytes,
               "FA144000000;");
     // The Icom address comes from the poll string.
     RigCommandContext icom = contextFor(QStringLiteral("Icom"));
     icom.freqPoll = QStringLiteral("FE FE 5a E0 03 FD");
-    EXPECT_EQ(buildFrequencyCommand(icom, 7.f).bytes,
+    EXPECT_EQ(buildFrequencyCommand(icom, hz(7)).bytes,
               bytesOf({0xFE, 0xFE, 0x5A, 0xE0, 0x05, 0x00, 0x00, 0x00, 0x07, 0x00, 0xFD}));
-    EXPECT_EQ(buildFrequencyCommand(contextFor(QStringLiteral("Ten Tec Orion")), 1270.f).bytes,
+    EXPECT_EQ(buildFrequencyCommand(contextFor(QStringLiteral("Ten Tec Orion")), hz(1270)).bytes,
               "*AF1270\r");
-    EXPECT_EQ(buildFrequencyCommand(contextFor(QStringLiteral("Ten Tec Orion")), 28.475f).bytes,
+    EXPECT_EQ(buildFrequencyCommand(contextFor(QStringLiteral("Ten Tec Orion")), hz(28.475)).bytes,
               "*AF28.475\r");
 
-    EXPECT_EQ(frequencyDigits(14.25f, 1, 11), "00014250000");
-    EXPECT_EQ(frequencyDigits(14.25f, 10, 8), "01425000");
-    EXPECT_EQ(frequencyDigits(1270.f, 10, 8), "127000000");
-    EXPECT_EQ(frequencyDigits(0.0000025f, 1, 3), "002"); // 2.5 Hz: ties to even
+    EXPECT_EQ(frequencyDigits(hz(14.25), 1, 11), "00014250000");
+    EXPECT_EQ(frequencyDigits(hz(14.25), 10, 8), "01425000");
+    EXPECT_EQ(frequencyDigits(hz(1270), 10, 8), "127000000");
+    EXPECT_EQ(frequencyDigits(25, 10, 3), "002"); // 2.5 tens of hertz: ties to even
+    EXPECT_EQ(frequencyDigits(35, 10, 3), "004");
 }
 
 TEST(RigCommands, CommandsThatWouldNotBeWholeBytesAreRefused)
 {
     struct Case {
         const char* type;
-        float mhz;
+        double mhz;
         const char* freqPoll; // nullptr: the type's default
-        const char* freqBox;
+        const char* freqBox; // the frequency-poll string as the command head reads it
     };
     const Case cases[] = {
         {"Yaesu", 1270.f, nullptr, nullptr},           // nine digits
@@ -120,8 +128,6 @@ TEST(RigCommands, CommandsThatWouldNotBeWholeBytesAreRefused)
         {"Kenwood", 14.25f, nullptr, "\u20ACA;"},      // not one byte
         {"Kenwood", 0.f, nullptr, nullptr},
         {"Kenwood", -7.f, nullptr, nullptr},
-        {"Kenwood", std::numeric_limits<float>::quiet_NaN(), nullptr, nullptr},
-        {"Kenwood", std::numeric_limits<float>::infinity(), nullptr, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.mhz));
@@ -129,13 +135,13 @@ TEST(RigCommands, CommandsThatWouldNotBeWholeBytesAreRefused)
         if (c.freqPoll)
             ctx.freqPoll = QString::fromUtf8(c.freqPoll);
         if (c.freqBox)
-            ctx.freqBox = QString::fromUtf8(c.freqBox);
-        const RigCommand cmd = buildFrequencyCommand(ctx, c.mhz);
+            ctx.freqPoll = QString::fromUtf8(c.freqBox);
+        const RigCommand cmd = buildFrequencyCommand(ctx, hz(c.mhz));
         EXPECT_FALSE(cmd.ok());
         EXPECT_TRUE(cmd.bytes.isEmpty());
     }
     // The reason names what does not fit.
-    EXPECT_TRUE(buildFrequencyCommand(contextFor(QStringLiteral("Yaesu")), 1270.f)
+    EXPECT_TRUE(buildFrequencyCommand(contextFor(QStringLiteral("Yaesu")), hz(1270))
                     .error.contains(QLatin1String("1270 MHz")));
     EXPECT_TRUE(buildModeCommand([] {
                     RigCommandContext c = contextFor(QStringLiteral("Icom"));
@@ -192,41 +198,122 @@ TEST(RigCommands, ModeCommandsOfEveryFamily)
     }
     // The FTdx9000 command begins with the mode box's first three characters.
     RigCommandContext ft = contextFor(QStringLiteral("Yaesu FTdx9000"));
-    ft.modeBox = QStringLiteral("MD1;");
+    ft.modePoll = QStringLiteral("MD1;");
     EXPECT_EQ(buildModeCommand(ft, QStringLiteral("CW")).bytes, "MD13;");
 }
 
-TEST(RigCommands, NumbersReadWithAPointInEveryLocale)
+TEST(RigCommands, FrequencyTextsReadIntoWholeHertzInEveryLocale)
 {
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     struct Case {
         const char* text;
-        std::optional<double> value;
+        std::optional<Hertz> value;
     };
     const Case cases[] = {
-        {"28.475", 28.475}, {" 14.25 ", 14.25}, {"14.", 14.0},  {".5", 0.5},   {"-3", -3.0},
+        {"28.475", 28475000}, {" 14.25 ", 14250000}, {"14.", 14000000}, {".5", 500000},
+        {"147.9999", 147999900}, {"7.0305", 7030500}, {"1.8125", 1812500},
+        {"14.0250005", 14025001}, {"14.0250004", 14025000}, // below a hertz: half up
+        {"0", 0}, {"-3", std::nullopt}, {"+3", std::nullopt},
         {"", std::nullopt}, {".", std::nullopt}, {"/", std::nullopt}, {"1/2", std::nullopt},
         {"28,475", std::nullopt}, {"1.2.3", std::nullopt}, {"1e5", std::nullopt},
         {"inf", std::nullopt}, {"nan", std::nullopt}, {"14.25x", std::nullopt},
+        {"99999999999999999999", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(readDecimal(QString::fromLatin1(c.text)), c.value);
+        EXPECT_EQ(hertzFromMHzText(QString::fromLatin1(c.text)), c.value);
     }
     QLocale::setDefault(before);
 
-    EXPECT_EQ(decimalText(14.25 + 0.00001, 15), "14.25001");
-    EXPECT_EQ(decimalText(1.8 - 1, 15), "0.8");
-    EXPECT_EQ(decimalText(7.0 + 0.005, 15), "7.005");
-    EXPECT_EQ(decimalText(-0.2, 15), "-0.2");
-    EXPECT_EQ(scanFrequencyText(14.0005f), "14.0005");
-    EXPECT_EQ(scanFrequencyText(14.f), "14.");
-    EXPECT_EQ(scanFrequencyText(0.5f), ".5");
-    EXPECT_EQ(singleText(14.25f), "14.25");
-    EXPECT_EQ(singleText(7.025f), "7.025");
-    EXPECT_EQ(singleText(0.5f), "0.5");
-    EXPECT_EQ(pegasusInContent(14.25f, QStringLiteral(" CW ")), "14.25\r\nCW\r\n");
+    EXPECT_EQ(mhzTextShort(hz(14.25) + 10), "14.25001");
+    EXPECT_EQ(mhzTextShort(hz(1.8) - 1000000), "0.8");
+    EXPECT_EQ(mhzTextShort(hz(7.0) + 5000), "7.005");
+    EXPECT_EQ(mhzTextShort(-200000), "-0.2");
+    EXPECT_EQ(mhzTextShort(1270000000), "1270");
+    EXPECT_EQ(scanFrequencyText(hz(14.0005)), "14.0005");
+    EXPECT_EQ(scanFrequencyText(hz(14)), "14.");
+    EXPECT_EQ(scanFrequencyText(hz(0.5)), ".5");
+    EXPECT_EQ(pegasusInContent(hz(14.25), QStringLiteral(" CW ")), "14.25\r\nCW\r\n");
+    EXPECT_EQ(pegasusInContent(147999900, QStringLiteral("PH")), "147.9999\r\nPH\r\n");
+    // A spot's single-precision frequency stands for its shortest decimal.
+    EXPECT_EQ(hertzFromSingle(147.9999f), 147999900);
+    EXPECT_EQ(hertzFromSingle(28.4999f), 28499900);
+    EXPECT_EQ(hertzFromSingle(14.025f), 14025000);
+}
+
+// The frequency command of every family, byte for byte, at frequencies a
+// binary fraction cannot hold: each built here from the frequency's own
+// digits, never through a floating-point value.
+TEST(RigCommands, EveryFamilysFrequencyCommandIsExactToTheHertz)
+{
+    const char* const texts[] = {"1.8125", "3.5755", "7.0305", "14.025", "21.3125",
+                                 "28.4999", "50.125", "144.300", "147.9999"};
+    // The hertz of a MHz text as decimal digits, read off its characters.
+    const auto hertzDigits = [](const QString& t) {
+        const qsizetype dot = t.indexOf(QLatin1Char('.'));
+        return t.left(dot) + t.mid(dot + 1).leftJustified(6, QLatin1Char('0'));
+    };
+    const auto padded = [](const QString& d, int w) { return d.rightJustified(w, QLatin1Char('0')); };
+    const auto bcd = [](const QString& d) { return QByteArray::fromHex(d.toLatin1()); };
+    const auto reversed = [](QByteArray b) {
+        std::reverse(b.begin(), b.end());
+        return b;
+    };
+    for (const char* text : texts) {
+        const QString t = QString::fromLatin1(text);
+        const QString h = hertzDigits(t);
+        const qlonglong hertz = h.toLongLong();
+        const QString tens = h.chopped(1); // every one is a whole ten of hertz
+        ASSERT_TRUE(h.endsWith(QLatin1Char('0'))) << text;
+        QString shortText = t;
+        while (shortText.endsWith(QLatin1Char('0')))
+            shortText.chop(1);
+        const QByteArray kenwood = "FA" + padded(h, 11).toLatin1() + ';';
+        const QByteArray icomData = reversed(bcd(padded(h, 10)));
+        QByteArray panel = bytesOf({0x2A, 0x41});
+        for (int shift = 24; shift >= 0; shift -= 8)
+            panel.append(static_cast<char>((hertz >> shift) & 0xFF));
+        panel.append('\r');
+        struct Case {
+            const char* type;
+            QByteArray bytes;
+        };
+        const Case cases[] = {
+            {"Kenwood", kenwood},
+            {"Kenwood 2", kenwood},
+            {"Elecraft", kenwood},
+            {"Icom", bytesOf({0xFE, 0xFE, 0x64, 0xE0, 0x05}) + icomData + bytesOf({0xFD})},
+            {"Icom 735", bytesOf({0xFE, 0xFE, 0x64, 0xE0, 0x05}) + icomData + bytesOf({0xFD})},
+            {"Ten Tec Omni VI", bytesOf({0xFE, 0xFE, 0x04, 0xE0, 0x05}) + icomData + bytesOf({0xFD})},
+            {"Ten Tec Fnt Pnl", panel},
+            {"Ten Tec Orion", "*AF" + shortText.toLatin1() + '\r'},
+            {"Yaesu", bcd(padded(tens, 8)) + bytesOf({0x01})},
+            {"Yaesu 757 GX II", reversed(bcd(padded(tens, 8))) + bytesOf({0x0A})},
+            {"Yaesu 890", reversed(bcd(padded(tens, 8))) + bytesOf({0x0A})},
+            {"Yaesu 920", reversed(bcd(padded(tens, 8))) + bytesOf({0x0A})},
+            {"Yaesu 990", reversed(bcd(padded(tens, 8))) + bytesOf({0x0A})},
+            {"Yaesu 1000 D", reversed(bcd(padded(tens, 8))) + bytesOf({0x0A})},
+            {"Yaesu 1000", reversed(bcd(padded(tens, 8))) + bytesOf({0x0A})},
+            {"Yaesu FTdx9000", "FA" + padded(h, 8).toLatin1() + ';'},
+        };
+        const std::optional<Hertz> parsed = hertzFromMHzText(t);
+        ASSERT_EQ(parsed, hertz) << text;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.type) + " at " + text);
+            const RigCommand cmd = buildFrequencyCommand(contextFor(QLatin1String(c.type)), *parsed);
+            EXPECT_TRUE(cmd.ok()) << cmd.error.toStdString();
+            EXPECT_EQ(cmd.bytes.toHex(' '), c.bytes.toHex(' '));
+        }
+        EXPECT_EQ(pegasusInContent(*parsed, QStringLiteral("CW")), shortText.toLatin1() + "\r\nCW\r\n");
+    }
+    // Written out, for the frequencies the floating-point path got wrong.
+    EXPECT_EQ(buildFrequencyCommand(contextFor(QStringLiteral("Kenwood")), 28499900).bytes,
+              "FA00028499900;");
+    EXPECT_EQ(buildFrequencyCommand(contextFor(QStringLiteral("Kenwood")), 144300000).bytes,
+              "FA00144300000;");
+    EXPECT_EQ(buildFrequencyCommand(contextFor(QStringLiteral("Yaesu")), 147999900).bytes,
+              bytesOf({0x14, 0x79, 0x99, 0x90, 0x01}));
 }
 
 } // namespace

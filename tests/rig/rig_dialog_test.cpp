@@ -67,8 +67,13 @@ TEST_F(RigDialogTest, ControlsCaptionsAndDefaults)
     for (const char* name : {"fraBaud", "fraParity", "fraData", "fraStop", "fraPort", "fraPower",
                              "fraPoll", "Frame1", "txtFreq", "txtMode", "lblFreq", "lblMode",
                              "lblUnProcess", "chkFrequency", "chkConvToHex", "ChkConvHex",
-                             "optComm9", "optReallySlow", "tmrGetData", "Line1"})
+                             "optComm9", "optReallySlow", "Line1"})
         EXPECT_TRUE(d.findChild<QObject*>(QLatin1String(name))) << name;
+    // The port and the poll timer are the rig link's, not the window's.
+    for (const char* name : {"tmrGetData", "comComm1"}) {
+        EXPECT_FALSE(d.findChild<QObject*>(QLatin1String(name))) << name;
+        EXPECT_TRUE(link().findChild<QObject*>(QLatin1String(name))) << name;
+    }
 
     // The defaults before anything is chosen.
     EXPECT_EQ(checkedIn({d.optBaud12, d.optBaud24, d.optBaud48, d.optBaud96, d.optBaud144,
@@ -88,7 +93,7 @@ TEST_F(RigDialogTest, ControlsCaptionsAndDefaults)
     EXPECT_TRUE(d.Label10->isHidden());
     EXPECT_TRUE(d.Label2->isHidden());
     EXPECT_FALSE(d.Command2->isEnabled());
-    EXPECT_FALSE(d.link().ticking());
+    EXPECT_FALSE(link().ticking());
 }
 
 TEST_F(RigDialogTest, EachTypeLoadsItsDefaults)
@@ -169,7 +174,7 @@ TEST_F(RigDialogTest, DoneWritesRigCntrlByteExactAndALaterLoadRestoresTheDialog)
     rig().cmdDone->click();
 
     EXPECT_FALSE(rig().isVisible());
-    EXPECT_TRUE(rig().link().ticking()); // Done tested: polling goes on
+    EXPECT_TRUE(link().ticking()); // Done tested: polling goes on
     EXPECT_EQ(env.readWorkFile(QStringLiteral("RigCntrl.txt")),
               QByteArray("\"4800 \"\r\n\"N\"\r\n\"8\"\r\n\"2\"\r\n\"MD;\"\r\n\"FA;\"\r\n"
                          "\"4800,N,8,2\"\r\n3\r\n\"N\"\r\n\"F\"\r\n\"Kenwood\"\r\n0\r\n0\r\n2\r\n"));
@@ -193,7 +198,7 @@ TEST_F(RigDialogTest, DoneWritesRigCntrlByteExactAndALaterLoadRestoresTheDialog)
     EXPECT_EQ(d.txtMode->text(), "MD;");
     EXPECT_EQ(d.RigSettings.BaudRate, "4800 ");
     EXPECT_EQ(d.RigSettings.PortSettings, "4800,N,8,2");
-    EXPECT_FALSE(d.link().ticking()); // loading starts nothing
+    EXPECT_FALSE(link().ticking()); // loading starts nothing
 }
 
 TEST_F(RigDialogTest, DoneWithoutATestWritesAWholeFileOfDefaults)
@@ -254,7 +259,7 @@ TEST_F(RigDialogTest, LoadingStopsAtTheFirstValueTheFileOrTheControlsCannotTake)
         EXPECT_EQ(d.optPollSlow->isChecked(), c.portsChanged) << c.name;
         EXPECT_EQ(d.chkConvToHex->isChecked(), c.hexTicked) << c.name;
         EXPECT_TRUE(d.OptRig->isChecked()) << c.name; // 0 and unread leave "Rig"
-        EXPECT_FALSE(d.link().ticking()) << c.name;
+        EXPECT_FALSE(link().ticking()) << c.name;
     }
     // The Icom note after loading: "Icom" only.
     freshRun();
@@ -294,7 +299,7 @@ TEST_F(RigDialogTest, TestWithNoneOnlyCapturesAndAMissingPortIsReported)
     EXPECT_EQ(d.RigSettings.PortNumber, 5);
     EXPECT_EQ(d.RigSettings.PortSettings, "9600,N,8,1");
     EXPECT_EQ(d.lblFreq->text(), "keep");
-    EXPECT_FALSE(d.link().isOpen());
+    EXPECT_FALSE(link().isOpen());
     EXPECT_TRUE(env.prompt().calls().empty());
 
     // A port without a device: beep, message, and the hidden dialog is
@@ -310,7 +315,7 @@ TEST_F(RigDialogTest, TestWithNoneOnlyCapturesAndAMissingPortIsReported)
     EXPECT_EQ(d.lblMode->text(), "No Response");
     EXPECT_FALSE(d.Command2->isEnabled());
     EXPECT_TRUE(d.Label2->isHidden());
-    EXPECT_FALSE(d.link().ticking());
+    EXPECT_FALSE(link().ticking());
 
     // Shown already: no second modal showing.
     d.show();
@@ -339,7 +344,7 @@ TEST_F(RigDialogTest, ARefusedPortIsReportedWithWhyAndTheFix)
                           "invalid or the settings that you have selected are invalid.  Please "
                           "select another combination or choose None for your rig selection.\n\n"
                           + refusal(refused)});
-    EXPECT_FALSE(d.link().isOpen());
+    EXPECT_FALSE(link().isOpen());
 }
 
 TEST_F(RigDialogTest, DoneWithAFailingPortStillSavesAndHides)
@@ -390,8 +395,8 @@ TEST_F(RigDialogTest, StartUpWithTheRadioMissingShowsTheDialogAndWaitsForDone)
     start(1);
     EXPECT_EQ(env.prompt().beeps(), 1);
     EXPECT_EQ(order, (QStringList{"modal RigControlfrm", "Invalid Comm Settings.", "hidden"}));
-    EXPECT_TRUE(rig().link().ticking());
-    EXPECT_TRUE(rig().link().isOpen());
+    EXPECT_TRUE(link().ticking());
+    EXPECT_TRUE(link().isOpen());
     EXPECT_EQ(rig().RigSettings.PortNumber, RadioPort);
     EXPECT_EQ(env.readWorkFile(QStringLiteral("RigCntrl.txt")).split('\n').value(10), "\"Kenwood\"\r");
 }
@@ -403,9 +408,9 @@ TEST_F(RigDialogTest, TheSettingsFileHasTheLastWordOnTheRigAtStartUp)
                       "3\r\n\"N\"\r\n\"M\"\r\n\"None\"\r\n0\r\n1\r\n1\r\n");
     st.RigType = QStringLiteral("Kenwood");
     start(1);
-    ASSERT_TRUE(WindowRegistry::isLoaded<RigControlfrm>());
+    EXPECT_FALSE(WindowRegistry::isLoaded<RigControlfrm>()); // the link reads the file itself
     EXPECT_EQ(RigControlfrm::RigType(), "None");
-    EXPECT_FALSE(rig().link().ticking());
+    EXPECT_FALSE(link().ticking());
     EXPECT_FALSE(env.prompt().messageTitles().contains("Invalid Comm Settings."));
 }
 
@@ -430,8 +435,8 @@ TEST_F(RigDialogTest, OpeningBytesHandshakingAndPowerLine)
     ASSERT_GE(yaesu.queries().size(), 2);
     EXPECT_EQ(yaesu.queries()[0], bytesOf({0, 0, 0, 0, 0}));    // opening
     EXPECT_EQ(yaesu.queries()[1], bytesOf({0, 0, 0, 0, 0x03})); // the first query
-    EXPECT_TRUE(d.link().rtsRaised());
-    EXPECT_FALSE(d.link().dtrRaised());
+    EXPECT_TRUE(link().rtsRaised());
+    EXPECT_FALSE(link().dtrRaised());
     EXPECT_FALSE(yaesu.lineCFlags() & CRTSCTS); // no handshaking on the line
 
     // End Test sends nothing and closes.
@@ -439,7 +444,7 @@ TEST_F(RigDialogTest, OpeningBytesHandshakingAndPowerLine)
     d.Command2_Click();
     pumpFor(30);
     EXPECT_TRUE(yaesu.receivedBytes().isEmpty());
-    EXPECT_FALSE(d.link().isOpen());
+    EXPECT_FALSE(link().isOpen());
 
     FakeRadio orion(FakeRadio::Family::Orion);
     attach(orion);
@@ -449,7 +454,7 @@ TEST_F(RigDialogTest, OpeningBytesHandshakingAndPowerLine)
     pollUntil(orion, 3);
     ASSERT_GE(orion.queries().size(), 3);
     EXPECT_EQ(orion.queries().mid(0, 3), (QList<QByteArray>{"X\r", "?AF\r", "?RMM\r"}));
-    EXPECT_TRUE(d.link().dtrRaised());
+    EXPECT_TRUE(link().dtrRaised());
     EXPECT_TRUE(orion.lineCFlags() & CRTSCTS);
 
     // RTS handshaking stays for the rest of the run.
@@ -457,34 +462,40 @@ TEST_F(RigDialogTest, OpeningBytesHandshakingAndPowerLine)
     attach(kenwood);
     choose(QStringLiteral("Kenwood"));
     startTest();
-    EXPECT_TRUE(d.link().isOpen());
+    EXPECT_TRUE(link().isOpen());
     EXPECT_TRUE(kenwood.lineCFlags() & CRTSCTS);
 }
 
-TEST_F(RigDialogTest, UnloadingWhilePollingAYaesuSendsTheClosingBytesFirst)
+// The closing bytes go out when the log window shuts down, whatever the
+// rig dialog's state.
+TEST_F(RigDialogTest, ShuttingDownWhilePollingAYaesuSendsTheClosingBytesFirst)
 {
-    begin();
-    FakeRadio radio(FakeRadio::Family::Yaesu);
-    attach(radio);
-    choose(QStringLiteral("Yaesu 890"));
-    rig().Command1_Click();
-    ASSERT_TRUE(rig().link().ticking());
-    settle(radio, 2);
-    radio.clearRecord();
-    WindowRegistry::unload<RigControlfrm>();
-    pumpUntil([&] { return radio.receivedBytes().size() >= 5; });
-    EXPECT_EQ(radio.receivedBytes(), bytesOf({0, 0, 0, 0, 0x80}));
-
-    // Not polling: nothing is sent.
-    attach(radio);
-    choose(QStringLiteral("Yaesu"));
-    rig().Command1_Click();
-    rig().Command2_Click();
-    settle(radio, 1);
-    radio.clearRecord();
-    WindowRegistry::unload<RigControlfrm>();
-    pumpFor(50);
-    EXPECT_TRUE(radio.receivedBytes().isEmpty());
+    for (bool pollingAtTheEnd : {true, false}) {
+        SCOPED_TRACE(pollingAtTheEnd ? "polling" : "test ended");
+        freshRun();
+        LogWindow& w = begin();
+        FakeRadio radio(FakeRadio::Family::Yaesu);
+        attach(radio);
+        choose(pollingAtTheEnd ? QStringLiteral("Yaesu 890") : QStringLiteral("Yaesu"));
+        rig().Command1_Click();
+        ASSERT_TRUE(link().ticking());
+        if (!pollingAtTheEnd)
+            rig().Command2_Click();
+        settle(radio, pollingAtTheEnd ? 2 : 1);
+        radio.clearRecord();
+        WindowRegistry::unload<RigControlfrm>(); // the dialog's end sends nothing
+        pumpFor(30);
+        EXPECT_TRUE(radio.receivedBytes().isEmpty());
+        EXPECT_TRUE(w.close());
+        if (pollingAtTheEnd) {
+            pumpUntil([&] { return radio.receivedBytes().size() >= 5; });
+            EXPECT_EQ(radio.receivedBytes(), bytesOf({0, 0, 0, 0, 0x80}));
+        } else {
+            pumpFor(50);
+            EXPECT_TRUE(radio.receivedBytes().isEmpty());
+        }
+        EXPECT_FALSE(link().polling());
+    }
 }
 
 TEST_F(RigDialogTest, ARadioThatHangsUpIsShownLostAndPollingGoesOn)
@@ -531,22 +542,22 @@ TEST_F(RigDialogTest, ChangeFrequencyNeedsPollingCopyTakesTheRawReplyModeByClear
     ASSERT_TRUE(pumpUntil([&] { return d.lblMode->text() == "CW"; }, 20000)); // the radio's MD3
     d.OptDont->click();
     EXPECT_EQ(d.lblMode->text(), "No Response");
-    EXPECT_TRUE(d.link().mode().isEmpty());
-    EXPECT_TRUE(d.link().ticking()); // polling goes on
+    EXPECT_TRUE(link().mode().isEmpty());
+    EXPECT_TRUE(link().ticking()); // polling goes on
 
     // A serial option or the focus in a poll-string box ends the test.
     d.optBaud96->click();
-    EXPECT_FALSE(d.link().ticking());
-    EXPECT_FALSE(d.link().isOpen());
+    EXPECT_FALSE(link().ticking());
+    EXPECT_FALSE(link().isOpen());
     EXPECT_TRUE(d.lblMode->text().isEmpty());
     d.Command1_Click();
-    EXPECT_TRUE(d.link().ticking());
-    EXPECT_EQ(d.link().tickIntervalMs(), 250);
+    EXPECT_TRUE(link().ticking());
+    EXPECT_EQ(link().tickIntervalMs(), 250);
     d.show();
     QApplication::setActiveWindow(&d);
     d.txtFreq->setFocus();
-    pumpUntil([&] { return !d.link().ticking(); }, 1000);
-    EXPECT_FALSE(d.link().ticking());
+    pumpUntil([&] { return !link().ticking(); }, 1000);
+    EXPECT_FALSE(link().ticking());
 }
 
 } // namespace
@@ -573,7 +584,7 @@ TEST_F(RigDialogTest, OpeningTheDialogChoosesNoRig)
             env.writeWorkFile(QStringLiteral("RigCntrl.txt"), file);
         st.RigType = QStringLiteral("Kenwood");
         LogWindow& w = begin();
-        ASSERT_TRUE(rig().link().ticking());
+        ASSERT_TRUE(link().ticking());
 
         w.mnuRigInterface->trigger();
         RigControlfrm& d = rig();
@@ -584,7 +595,7 @@ TEST_F(RigDialogTest, OpeningTheDialogChoosesNoRig)
         QCoreApplication::processEvents();
         EXPECT_TRUE(d.List1->selectedItems().isEmpty());
         EXPECT_EQ(RigControlfrm::RigType(), "Kenwood");
-        EXPECT_TRUE(d.link().ticking());
+        EXPECT_TRUE(link().ticking());
 
         QTest::keyClick(d.List1, Qt::Key_Escape);
         EXPECT_TRUE(d.isVisible());
@@ -596,7 +607,7 @@ TEST_F(RigDialogTest, OpeningTheDialogChoosesNoRig)
         EXPECT_EQ(savedSettings().RigType, "Kenwood");
         EXPECT_EQ(env.readWorkFile(QStringLiteral("RigCntrl.txt")).split('\n').value(10),
                   "\"Kenwood\"\r");
-        EXPECT_TRUE(d.link().ticking());
+        EXPECT_TRUE(link().ticking());
     }
 }
 

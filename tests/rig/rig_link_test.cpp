@@ -333,9 +333,10 @@ TEST_F(RigLinkTest, ALostRadioIsSaidOnceAndFollowedAgainByItself)
         // read, so the radio is lost under that type's name.
         choose(QStringLiteral("Icom"));
         rig().cmdDone_Click();
-        rig().link().stopPolling(); // the test drives the ticks
+        link().stopPolling(); // the test drives the ticks
         ASSERT_TRUE(rig().isHidden());
-        polls(second.radio, RigLink::LostAfterPolls, false);
+        // (an Icom asks for the frequency every second poll)
+        polls(second.radio, 2 * RigLink::LostAfterPolls, false);
         EXPECT_EQ(w.lblDialog->text(), lostText("Icom"));
         logContact(w, QStringLiteral("N2ABC"));
         EXPECT_EQ(lastBandAndFrequency(logFile()), "\"40\",\"\"");
@@ -428,8 +429,8 @@ TEST_F(RigLinkTest, ASpotClickOffTheLogsBandsGivesNoFrequency)
             QTreeWidgetItem* spot = w.txtDX->topLevelItem(0);
             QTest::mouseClick(w.txtDX->viewport(), Qt::LeftButton, {},
                               w.txtDX->visualItemRect(spot).center());
-            ASSERT_TRUE(pumpUntil([&] { return !rig().commandPending(); }, 20000));
-            rig().link().stopPolling(); // the test drives the ticks
+            ASSERT_TRUE(pumpUntil([&] { return !link().commandPending(); }, 20000));
+            link().stopPolling(); // the test drives the ticks
             EXPECT_TRUE(pumpUntil([&] { return k.frequency == c.tunedTo; }, 20000)); // the radio tuned
             const QString said = QStringLiteral("Rig on %1 MHz, not a band of this log: no frequency logged")
                                      .arg(QLatin1String(c.mhzText));
@@ -450,16 +451,14 @@ TEST_F(RigLinkTest, TheLogStoresNoFrequencyOutsideTheContactsBand)
 {
     LogWindow& w = open(1);
     env.prompt().clear();
-    for (float mhz : {146.52f, 10.12f, 10368.0f, 0.0f}) {
+    for (Hertz hz : {Hertz{146520000}, Hertz{10120000}, Hertz{10368000000}, Hertz{0}}) {
         EntryState::instance().CurrentFrequencyText = QStringLiteral("14.025");
-        float v = mhz;
-        w.BandFreqConversion(v);
-        EXPECT_EQ(st.CurrentBand, "20") << mhz;
-        EXPECT_EQ(EntryState::instance().CurrentFrequencyText, "") << mhz;
+        w.BandFreqConversion(hz);
+        EXPECT_EQ(st.CurrentBand, "20") << hz;
+        EXPECT_EQ(EntryState::instance().CurrentFrequencyText, "") << hz;
     }
     // The band chosen from the menu while the frequency is another band's.
-    float v = 14.025f;
-    w.BandFreqConversion(v);
+    w.BandFreqConversion(14025000);
     w.mnuBand40Ch_Click();
     logContact(w, QStringLiteral("W5ABC"));
     EXPECT_EQ(lastBandAndFrequency(logFile()), "\"40\",\"\"");

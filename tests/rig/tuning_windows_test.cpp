@@ -33,9 +33,9 @@ protected:
         attach(radio);
         choose(QStringLiteral("Kenwood"));
         rig().Command1_Click();
-        ASSERT_TRUE(rig().link().ticking());
+        ASSERT_TRUE(link().ticking());
         pumpFor(30);
-        rig().link().setTickIntervalForTesting(3600 * 1000);
+        link().setTickIntervalForTesting(3600 * 1000);
         radio.clearRecord();
     }
 
@@ -51,7 +51,7 @@ protected:
 
     void finish()
     {
-        ASSERT_TRUE(pumpUntil([&] { return !rig().commandPending(); }, 6000));
+        ASSERT_TRUE(pumpUntil([&] { return !link().commandPending(); }, 6000));
         pumpFor(20);
     }
 };
@@ -87,7 +87,7 @@ TEST_F(TuningWindowsTest, PanelControlsBandButtonsAndSteps)
         b->click();
         EXPECT_EQ(p.txtFreq->text(), QLatin1String(mhz[i]));
     }
-    EXPECT_FALSE(rig().commandPending());
+    EXPECT_FALSE(link().commandPending());
 
     // Steps: enabled only while the box holds a number.
     struct StepCase {
@@ -169,7 +169,7 @@ TEST_F(TuningWindowsTest, PanelTunesByGoEnterBandAndModeButtons)
     p.txtFreq->setText(QStringLiteral("14.25"));
     choose(QStringLiteral("None"));
     p.Command1->click();
-    EXPECT_FALSE(rig().commandPending());
+    EXPECT_FALSE(link().commandPending());
 
     p.cmdDone->click();
     EXPECT_FALSE(p.isVisible());
@@ -235,7 +235,7 @@ TEST_F(TuningWindowsTest, CommandTestDialogSendsRawCommandsAndFrequencies)
         d.Command1->click();
         settle(radio, 1);
         EXPECT_EQ(radio.receivedBytes(), "FA00028475000;");
-        EXPECT_TRUE(rig().link().ticking());
+        EXPECT_TRUE(link().ticking());
 
         // A character that is not one byte: nothing is sent.
         radio.clearRecord();
@@ -260,7 +260,7 @@ TEST_F(TuningWindowsTest, CommandTestDialogSendsRawCommandsAndFrequencies)
         EXPECT_EQ(radio.queries(), (QList<QByteArray>{"MD2;", "FA00028475000;"}));
         d.Text2->setText(QStringLiteral("28,475"));
         d.Command2->click();
-        EXPECT_FALSE(rig().commandPending());
+        EXPECT_FALSE(link().commandPending());
     });
     rig().Command3->click();
     EXPECT_TRUE(shown);

@@ -1,5 +1,7 @@
 #include "support/FakeRigDriver.h"
 
+#include <cmath>
+
 namespace zq::test {
 
 namespace {
@@ -46,10 +48,10 @@ FakeRigDriver::~FakeRigDriver()
     setRigDriverFactoryForTesting({});
 }
 
-RigReading reading(float mhz, const QString& mode)
+RigReading reading(double mhz, const QString& mode)
 {
     RigReading r;
-    r.frequency = mhz;
+    r.frequency = std::llround(mhz * 1e6);
     r.mode = mode;
     return r;
 }

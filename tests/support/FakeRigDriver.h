@@ -41,6 +41,6 @@ private:
 };
 
 // A reading of a frequency and a mode.
-RigReading reading(float mhz, const QString& mode);
+RigReading reading(double mhz, const QString& mode);
 
 } // namespace zq::test

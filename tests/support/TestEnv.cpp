@@ -22,6 +22,7 @@
 #include "logstore/PositionTables.h"
 #include "logstore/StationSettings.h"
 #include "logstore/ArchiveRestore.h"
+#include "rig/RigLink.h"
 #include "rig/RigTuning.h"
 #include "logstore/SectionTable.h"
 #include "platform/Paths.h"
@@ -86,6 +87,9 @@ void resetProgramState()
     SpotStore::instance().clear();
     LookupState::instance() = LookupState{};
     setRigFrequencyChangerForTesting(nullptr);
+    // The rig link outlives its windows too: each test starts it afresh.
+    RigLink::instance().shutDown();
+    RigLink::setClockForTesting(nullptr);
     setScreenTwipsForTesting(0, 0);
     setWorkAreaTwipsForTesting(0, 0);
     setFrameMarginsForTesting({}, false);
