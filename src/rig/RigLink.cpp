@@ -153,10 +153,20 @@ constexpr qint64 MaxRigCntrlFile = 64 * 1024;
 
 } // namespace
 
+namespace {
+RigLink* registeredRigLink = nullptr;
+} // namespace
+
 RigLink& RigLink::instance()
 {
-    static RigLink* link = new RigLink; // lives as long as the program
-    return *link;
+    if (!registeredRigLink)
+        qFatal("The rig link was used before the station made it.");
+    return *registeredRigLink;
+}
+
+void RigLink::setInstance(RigLink* link)
+{
+    registeredRigLink = link;
 }
 
 void RigLink::setClockForTesting(Clock clock)

@@ -139,9 +139,12 @@ struct RigReport {
 class RigLink : public RigPortLink {
     Q_OBJECT
 public:
-    // The one link of the run.
-    static RigLink& instance();
+    // The station makes the one link of the run and registers it
+    // (setInstance); windows and the log window reach it through instance().
+    RigLink();
     ~RigLink() override;
+    static RigLink& instance();
+    static void setInstance(RigLink* link);
 
     // The monotonic clock the readings are stamped with and their age is
     // judged by; tests set their own (nullptr restores the system's).
@@ -256,7 +259,6 @@ signals:
     void message(const QString& text);
 
 private:
-    RigLink();
     void sendPhase();
     void receivePhase();
     bool agrees(const RigReading& reading);

@@ -4,6 +4,7 @@
 #include "common/WindowRegistry.h"
 #include "keying/CwKeyer.h"
 #include "keying/VoiceKeyer.h"
+#include "rig/RigLink.h"
 #include "spots/SpotFeed.h"
 #include "spots/SpotSettings.h"
 
@@ -19,10 +20,12 @@ Station* Station::current()
 }
 
 Station::Station()
-    : cwKeyer_(std::make_unique<CwKeyer>())
+    : rigLink_(std::make_unique<RigLink>())
+    , cwKeyer_(std::make_unique<CwKeyer>())
     , voiceKeyer_(std::make_unique<VoiceKeyer>())
     , spotFeed_(std::make_unique<SpotFeed>(readPackSpotFile()))
 {
+    RigLink::setInstance(rigLink_.get());
     CwKeyer::setInstance(cwKeyer_.get());
     VoiceKeyer::setInstance(voiceKeyer_.get());
     SpotFeed::setInstance(spotFeed_.get());
@@ -53,9 +56,11 @@ Station::~Station()
     cwKeyer_->close();
     voiceKeyer_->close();
     voiceKeyer_->closePrompt();
+    rigLink_->shutDown();
     SpotFeed::setInstance(nullptr);
     VoiceKeyer::setInstance(nullptr);
     CwKeyer::setInstance(nullptr);
+    RigLink::setInstance(nullptr);
 }
 
 } // namespace zq

@@ -1,7 +1,8 @@
 #pragma once
 // The station: every device service of the program, made once as the
 // program starts, before any window, and ended with it.  The spot feed gets
-// its settings as a value read here once from PackSpot.txt; the keyers take
+// its settings as a value read here once from PackSpot.txt, the rig link
+// reads RigCntrl.txt once at its first need; the keyers take
 // theirs from the keyer windows, which read CW.txt and wave2.txt at station
 // set-up.  Windows edit settings and hand them to a service (at Done, or at
 // once where a box applies at once), show the services' state and connect
@@ -17,6 +18,7 @@
 namespace zq {
 
 class CwKeyer;
+class RigLink;
 class SpotFeed;
 class VoiceKeyer;
 
@@ -33,10 +35,10 @@ public:
     CwKeyer& cwKeyer() { return *cwKeyer_; }
     VoiceKeyer& voiceKeyer() { return *voiceKeyer_; }
     SpotFeed& spotFeed() { return *spotFeed_; }
+    RigLink& rigLink() { return *rigLink_; }
 
 private:
-    // The rig link belongs here as well, made with the rest and reached
-    // through its own instance().
+    std::unique_ptr<RigLink> rigLink_;
     std::unique_ptr<CwKeyer> cwKeyer_;
     std::unique_ptr<VoiceKeyer> voiceKeyer_;
     std::unique_ptr<SpotFeed> spotFeed_;

@@ -87,8 +87,10 @@ void resetProgramState()
     SpotStore::instance().clear();
     LookupState::instance() = LookupState{};
     setRigFrequencyChangerForTesting(nullptr);
-    // The rig link outlives its windows too: each test starts it afresh.
-    RigLink::instance().shutDown();
+    // The rig link outlives its windows too: each test starts it afresh
+    // (the station of each test makes its own).
+    if (Station* station = Station::current())
+        station->rigLink().shutDown();
     RigLink::setClockForTesting(nullptr);
     setScreenTwipsForTesting(0, 0);
     setWorkAreaTwipsForTesting(0, 0);
