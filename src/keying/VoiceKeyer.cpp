@@ -109,11 +109,6 @@ bool VoiceKeyer::repeatPending() const
     return tmrRepeat_->isActive();
 }
 
-void VoiceKeyer::setRepeatDueForTesting(int ms)
-{
-    tmrRepeat_->start(ms);
-}
-
 bool VoiceKeyer::isPlaying() const
 {
     return device_ && device_->isPlaying();

@@ -95,10 +95,6 @@ public:
     // Ends the prompt device (voice navigation unloads).
     void closePrompt();
 
-    // Tests: the pause before F1 repeats ends `ms` from now (and is `ms`
-    // from then on).
-    void setRepeatDueForTesting(int ms);
-
 signals:
     // A prompt has ended: heard to its end, bounded, or cut off.
     void promptEnded();

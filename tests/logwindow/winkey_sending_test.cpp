@@ -6,6 +6,7 @@
 #include "support/WinKeyerTestSupport.h"
 
 #include "keying/CWFrm.h"
+#include "keying/CwKeyer.h"
 #include "keying/KeyingState.h"
 #include "keying/frmWinKey.h"
 #include "platform/WinKeyer.h"
@@ -45,7 +46,7 @@ TEST_F(WinKeySendingTest, MessageWithExclamationMarkLogsOnceThenGoesToTheKeyer)
     EXPECT_TRUE(w.txtCall->text().isEmpty());
     ASSERT_TRUE(keyer.waitForBytes(10));
     EXPECT_EQ(keyer.received(), "TU! W5ABC!");
-    EXPECT_EQ(ks.CwSendingBusy, 0);
+    EXPECT_FALSE(CwKeyer::instance().sendingBusy());
 }
 
 TEST_F(WinKeySendingTest, ClosingTheProgramClosesTheKeyer)
