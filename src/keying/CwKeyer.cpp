@@ -431,14 +431,15 @@ void CwKeyer::LoopThroughCWBuffer()
     sendingBusy_ = false;
     if (lineFailed_)
         return; // said; nothing is echoed as sent
-    // A line keyed again after it failed.
-    if (KeyingPorts::instance().line(KeyingOwner::CwKeyLine))
-        sayBack(keyLineLost_, kKeyLineBack);
     if (echo_)
         emit rowMessage(ks.KeyboardCwMode == 1
                             ? QStringLiteral("Keyboard CW Mode is on.  Press F12 to exit.")
                             : QString(),
                         Heard::Always);
+    // A line keyed again after it failed (said after the echo, which would
+    // hide it).
+    if (KeyingPorts::instance().line(KeyingOwner::CwKeyLine))
+        sayBack(keyLineLost_, kKeyLineBack);
 }
 
 // ---------------------------------------------------------------------------

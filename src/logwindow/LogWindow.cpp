@@ -119,10 +119,12 @@ LogWindow::LogWindow(Variant v) : variant_(v)
     setFormTwips(*this, 0, 0, kDesignWidth, 7200);
 
     // What the keyers have for the row goes to the active log window's row,
-    // whatever other window is open or hidden: the echo of the CW being
-    // sent, a "!" reached, and a device that failed or is back.
+    // whatever other window is open or hidden, and from the window's start
+    // on: the echo of the CW being sent, a device that failed or is back.
+    // A "!" reached logs the contact of the active window once it is loaded.
     auto active = [this] {
-        return Form1::loadedLogWindow(StationSettings::instance().OutOfStateFlag == 1) == this;
+        return (variant() == Variant::OutOfState)
+            == (StationSettings::instance().OutOfStateFlag == 1);
     };
     auto say = [this, active](const QString& text) {
         if (active())
@@ -133,8 +135,8 @@ LogWindow::LogWindow(Variant v) : variant_(v)
         if (active())
             showRowMessage(text, heard);
     });
-    connect(&cw, &CwKeyer::exclamationReached, this, [this, active] {
-        if (active())
+    connect(&cw, &CwKeyer::exclamationReached, this, [this] {
+        if (Form1::loadedLogWindow(StationSettings::instance().OutOfStateFlag == 1) == this)
             logKeyedContact();
     });
     connect(&cw, &CwKeyer::deviceFailed, this, say);

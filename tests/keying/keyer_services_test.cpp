@@ -139,6 +139,51 @@ TEST_F(CwKeyerTest, AnInvalidPortIsReportedOnceAndTheTextDropped)
     EXPECT_TRUE(keyer.sendBufferEmpty());
 }
 
+TEST_F(CwKeyerTest, AKeyLineWhoseControlFailsIsAFailureSaidOnceNeverAnEcho)
+{
+    // The port opens, but its device refuses to change the key line: the
+    // message is dropped at its first element, nothing is echoed as sent,
+    // the repeat ends, and the failure is said once until the line keys
+    // again.
+    onRts();
+    keyer.setMessage(1, QStringLiteral("CQ TEST"));
+    keyer.setMessage(2, QStringLiteral("TU"));
+    keyer.setRepeatDelay(QStringLiteral("0.05"));
+    keyer.setRepeatIntervalMs(50);
+    QSignalSpy failed(&keyer, &CwKeyer::deviceFailed);
+    QSignalSpy back(&keyer, &CwKeyer::deviceBack);
+    QSignalSpy row(&keyer, &CwKeyer::rowMessage);
+    rec.refuseLineControl(true);
+    for (int code : {112, 113}) {
+        SCOPED_TRACE(code);
+        keyer.FKeyCW(code);
+        EXPECT_TRUE(keyer.LastSendFailed());
+        EXPECT_TRUE(keyer.sendBufferEmpty());
+        EXPECT_FALSE(keyer.repeatActive());
+        EXPECT_FALSE(keyer.repeatPending());
+        EXPECT_TRUE(rec.transitions().empty());
+    }
+    settle();
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed[0][0].toString(),
+              "The CW key line (serial port 1, RTS line) cannot be keyed: nothing was sent.");
+    EXPECT_TRUE(row.isEmpty()); // no echo
+    EXPECT_TRUE(back.isEmpty());
+    EXPECT_TRUE(env.prompt().calls().empty());
+
+    // The line keys again: said back once, the message keyed and echoed.
+    rec.refuseLineControl(false);
+    int f2 = 113;
+    keyer.FKeyCW(f2);
+    EXPECT_FALSE(keyer.LastSendFailed());
+    EXPECT_EQ(rec.keyedText(20), "TU");
+    ASSERT_EQ(back.size(), 1);
+    EXPECT_EQ(back[0][0].toString(), "The CW key line works again.");
+    ASSERT_FALSE(row.isEmpty());
+    EXPECT_EQ(row.back()[0].toString(), ""); // the end of the echo
+    EXPECT_EQ(failed.size(), 1);
+}
+
 TEST(CwKeyerWinKeyer, TheMessageAndSpeedStepsGoToTheKeyerByteForByte)
 {
     TestEnv env;

@@ -229,6 +229,27 @@ TEST_F(WinKeyWindowTest, DoneWritesWkTxtAndHides)
     EXPECT_EQ(env.prompt().beeps(), 1);
 }
 
+TEST_F(WinKeyWindowTest, TheSpeedShownAndStoredIsTheOneInForce)
+{
+    // The window made at 20 WPM; the log window's Up arrow three times takes
+    // the CW speed (and the open keyer) to 23: the window shows 23 and Done
+    // stores it.  A speed the keyer would not take (4) leaves the box.
+    DefaultInstance<CWFrm>().Text[11]->setText(QStringLiteral("20"));
+    frmWinKey& w = DefaultInstance<frmWinKey>();
+    EXPECT_EQ(w.txtWKWPM->text(), "20");
+    ASSERT_TRUE(openFakeKeyer(keyer));
+    ks.CwKeyingMethod = 5;
+    CwKeyer& cw = CwKeyer::instance();
+    for (int i = 0; i < 3; ++i)
+        cw.speedUp();
+    EXPECT_TRUE(keyerGot(hex("0215 0216 0217")));
+    EXPECT_EQ(w.txtWKWPM->text(), "23");
+    cw.setSpeed(QStringLiteral("4"));
+    EXPECT_EQ(w.txtWKWPM->text(), "23");
+    w.cmdDone->click();
+    EXPECT_EQ(readWk().split('\n').value(1), "\"23\"\r");
+}
+
 TEST_F(WinKeyWindowTest, OpenSendsTheSettingsInOrderAndClose)
 {
     frmWinKey& w = DefaultInstance<frmWinKey>();

@@ -468,6 +468,26 @@ TEST_F(KeyMapTest, F1RepeatsAfterItsDelayUntilAKeyIsPressed)
     EXPECT_FALSE(keyer.repeatPending());
 }
 
+TEST_F(KeyMapTest, AKeyLineThatCannotBeKeyedIsSaidInTheRowNeverEchoedAsSent)
+{
+    LogWindow& w = open(1, "CW", 1);
+    CWFrm& cw = DefaultInstance<CWFrm>();
+    cw.Check1->setChecked(true); // the echo is on
+    cw.Text[1]->setText(QStringLiteral("CQ TEST"));
+    rec.refuseLineControl(true);
+    const QString failed = QStringLiteral(
+        "The CW key line (serial port 1, RTS line) cannot be keyed: nothing was sent.");
+    for (int i = 0; i < 2; ++i) {
+        press(w.txtCall, Qt::Key_F1);
+        EXPECT_EQ(w.lblDialog->text(), failed);
+        EXPECT_TRUE(keyed().isEmpty());
+    }
+    rec.refuseLineControl(false);
+    press(w.txtCall, Qt::Key_F1);
+    EXPECT_EQ(keyed(), "CQ TEST");
+    EXPECT_EQ(w.lblDialog->text(), "The CW key line works again.");
+}
+
 TEST_F(KeyMapTest, EchoShowsTheEndOfSending)
 {
     LogWindow& w = open(1, "CW", 1);
