@@ -136,6 +136,7 @@ void VoiceKeyer::close()
     awaitingEnd_ = false;
     repeatActive_ = false;
     soundLost_ = false;
+    pttLost_ = false;
     tmrRepeat_->stop();
     releasePtt();
     KeyingPorts::instance().release(KeyingOwner::Ptt);
@@ -207,13 +208,28 @@ void VoiceKeyer::FKeyPhone(int& KeyCode)
         releasePtt();
         awaitEnd();
     };
+    // A PTT line whose device refuses the change: the message is not sent,
+    // the repeat ends, and it is said (once, until a line keys again).
+    auto lineRefused = [this, &keyFailed](const QString& line) {
+        endRepeat();
+        keyFailed();
+        if (!pttLost_) {
+            pttLost_ = true;
+            emit deviceFailed(
+                QStringLiteral("The PTT line (%1) cannot be keyed: the message was not sent.")
+                    .arg(line));
+        }
+    };
     if (*port > 0) {
         if (!ports.line(KeyingOwner::Ptt))
             PhoneSetup();
         if (auto line = ports.line(KeyingOwner::Ptt)) {
             const KeySignal s = settings_.pttLine == 1 ? KeySignal::Dtr : KeySignal::Rts;
             if (!line->down(s)) {
-                keyFailed();
+                lineRefused(QStringLiteral("serial port %1, %2 line")
+                                .arg(line->port().serialPort)
+                                .arg(s == KeySignal::Dtr ? QStringLiteral("DTR")
+                                                         : QStringLiteral("RTS")));
                 return;
             }
             remember(line, s);
@@ -228,11 +244,19 @@ void VoiceKeyer::FKeyPhone(int& KeyCode)
         auto line = ports.line(KeyingOwner::PttParallel);
         if (!line || line->port().parallelAddress != address)
             line = ports.claimLine(KeyingOwner::PttParallel, KeyLinePort::parallel(address));
-        if (!line || !line->down(KeySignal::Rts)) {
+        if (!line) {
             keyFailed();
             return;
         }
+        if (!line->down(KeySignal::Rts)) {
+            lineRefused(QStringLiteral("parallel port %1").arg(address));
+            return;
+        }
         remember(line, KeySignal::Rts);
+    }
+    if (pttLost_ && !raised_.empty()) {
+        pttLost_ = false;
+        emit deviceBack(QStringLiteral("The PTT line works again."));
     }
     dev.Command(QStringLiteral("Open"));
     dev.Command(QStringLiteral("Play"));

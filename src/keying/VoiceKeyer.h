@@ -98,9 +98,9 @@ public:
 signals:
     // A prompt has ended: heard to its end, bounded, or cut off.
     void promptEnded();
-    // The sound output failed (`text` says how): told once, until a wave
-    // file has been heard to its end again (deviceBack).  PTT drops and the
-    // repeat ends.
+    // The sound output or a PTT line failed (`text` says which and how):
+    // told once, until a wave file has been heard to its end or the line
+    // keyed again (deviceBack).  PTT drops and the repeat ends.
     void deviceFailed(const QString& text);
     void deviceBack(const QString& text);
     // The PTT port cannot be opened (`text`, the operator's words, with the
@@ -131,6 +131,7 @@ private:
     bool awaitingEnd_ = false; // PTT drops at the next end of playback
     bool repeatActive_ = false;
     bool soundLost_ = false;   // told, and not heard back yet
+    bool pttLost_ = false;     // a PTT line refused, told, and not keyed since
 
     struct Raised {
         std::shared_ptr<KeyLine> line;

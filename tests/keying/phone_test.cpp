@@ -438,6 +438,54 @@ TEST_F(PhoneTest, WithoutSoundOutputToldOnceThePttIsReleased)
     EXPECT_TRUE(env.prompt().messageTexts().isEmpty());
 }
 
+TEST_F(PhoneTest, APttLineThatRefusesItsControlSendsNothingAndIsToldOnce)
+{
+    // The ports open, but their devices refuse to change the line: the
+    // message is not played, nothing stays keyed, the repeat ends, and the
+    // failure is told once until a line keys again.
+    QSignalSpy failed(&voice, &VoiceKeyer::deviceFailed);
+    QSignalSpy back(&voice, &VoiceKeyer::deviceBack);
+    phone.txtPHLoop->setText("0.05");
+    phone.txtPHLoop_LostFocus();
+    rec.refuseLineControl(true);
+    const struct {
+        const char* option;
+        const char* port;
+        const char* told;
+    } cases[] = {
+        {"DTR", "1", "The PTT line (serial port 1, DTR line) cannot be keyed: the message was not sent."},
+        {"Parallel", "0", "The PTT line (parallel port &H378) cannot be keyed: the message was not sent."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        (c.option[0] == 'D' ? phone.Option2 : phone.Option3)->click();
+        phone.Text[10]->setText(c.port);
+        const qsizetype before = failed.size();
+        for (int i = 0; i < 2; ++i) {
+            calls();
+            key(112);
+            EXPECT_EQ(calls(), QStringList{});
+            settle();
+            EXPECT_FALSE(voice.repeatActive());
+            EXPECT_FALSE(voice.pttKeyed());
+        }
+        ASSERT_EQ(failed.size(), before + 1);
+        EXPECT_EQ(failed.back()[0].toString(), QString::fromLatin1(c.told));
+        EXPECT_TRUE(rec.transitions().empty());
+
+        rec.refuseLineControl(false);
+        voice.endRepeat();
+        key(113);
+        EXPECT_TRUE(voice.isPlaying());
+        ASSERT_EQ(back.size(), failed.size());
+        EXPECT_EQ(back.back()[0].toString(), "The PTT line works again.");
+        endPlayback();
+        rec.restart();
+        rec.refuseLineControl(true);
+    }
+    EXPECT_TRUE(env.prompt().messageTexts().isEmpty());
+}
+
 TEST_F(PhoneTest, ASoundOutputThatFailsDropsPttEndsTheRepeatAndIsToldOnceUntilItIsBack)
 {
     // The real backend on a sound server that refuses to start, goes away
