@@ -292,7 +292,6 @@ void BM_F1Repeat(benchmark::State& state)
             QTimer::singleShot(4 * 2240 + 500, &wait, &QEventLoop::quit);
             wait.exec();
         }
-        KeyingState::instance().CwRepeatActive = 0;
         CwKeyer::instance().endRepeat();
         std::vector<double> periods;
         if (!lines.empty()) {

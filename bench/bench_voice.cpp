@@ -7,6 +7,12 @@
 //   release_p50_ms, release_p99_ms, release_max_ms   from the file's end to
 //                                                   the PTT line's drop
 //
+// BM_PttReleaseHungOutput: a 400 ms file on the real backend whose sound
+// output hangs (it takes the data and never plays any of it, never saying
+// the playback ended).  Reported: after_end_p50_ms, after_end_p99_ms,
+// after_end_max_ms from the file's length after the key press to the PTT
+// line's drop (the keyer's bound is half a second).
+//
 // BM_PttReleaseRealSound: a 1.0 s tone plays through the real device on the
 // sound server (PulseAudio, a null sink will do) while `parec` records the
 // default output's monitor; the tone's real end is the time of its last
@@ -251,6 +257,58 @@ void BM_PttRelease(benchmark::State& state)
     state.counters["release_max_ms"] = percentile(delays, 1.0);
 }
 BENCHMARK(BM_PttRelease)->Arg(60)->Iterations(150)->Unit(benchmark::kMillisecond);
+
+// A sound output that takes the data and never plays any of it, as a sound
+// server that hangs: active for ever, its play position standing at 0.
+class HungOutput final : public PcmOutput {
+public:
+    void start(QIODevice*) override
+    {
+        state_ = QAudio::ActiveState;
+        emit stateChanged(state_);
+    }
+    void stop() override { state_ = QAudio::StoppedState; }
+    QAudio::State state() const override { return state_; }
+    QAudio::Error error() const override { return QAudio::NoError; }
+    qint64 processedUSecs() const override { return 0; }
+
+private:
+    QAudio::State state_ = QAudio::StoppedState;
+};
+
+void BM_PttReleaseHungOutput(benchmark::State& state)
+{
+    World world;
+    setWaveBackendFactoryForTesting([] {
+        return makeAudioSinkBackend(
+            [](const WaveFormat&, QString*) { return std::make_unique<HungOutput>(); });
+    });
+    const int fileMs = static_cast<int>(state.range(0));
+    PhoneFrm& phone = voiceKeyerWithF1(world, QStringLiteral("msg.wav"), silence(fileMs));
+    std::vector<double> delays;
+    for (auto _ : state) {
+        int f1 = 112;
+        const auto pressed = steady_clock::now();
+        VoiceKeyer::instance().FKeyPhone(f1);
+        auto line = world.line(KeyingOwner::Ptt);
+        if (!line || !VoiceKeyer::instance().isPlaying()) {
+            state.SkipWithError("the message did not play with PTT keyed");
+            break;
+        }
+        runUntilPttDrops(phone, milliseconds(fileMs + 10000));
+        const auto t = line->transitions();
+        if (t.empty() || t.back().down) {
+            state.SkipWithError("PTT was not released");
+            break;
+        }
+        delays.push_back(
+            duration<double, std::milli>(t.back().at - (pressed + milliseconds(fileMs))).count());
+    }
+    state.counters["after_end_p50_ms"] = percentile(delays, 0.50);
+    state.counters["after_end_p99_ms"] = percentile(delays, 0.99);
+    state.counters["after_end_max_ms"] = percentile(delays, 1.0);
+}
+BENCHMARK(BM_PttReleaseHungOutput)->Arg(400)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_CodePracticeGap(benchmark::State& state)
 {

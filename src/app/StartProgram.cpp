@@ -9,7 +9,7 @@
 #include "common/TextBoxAccessibility.h"
 #include "common/WindowFit.h"
 #include "common/WindowRegistry.h"
-#include "keying/KeyingState.h"
+#include "keying/CwKeyer.h"
 #include "logwindow/LogWindow.h"
 #include "platform/EndSignals.h"
 #include "platform/ContestFiles.h"
@@ -75,7 +75,7 @@ void endProgramInOrder()
     // Flagged first: a handler that returns from a question writes nothing
     // from its answer, and a keying drain stops at once instead of keying on.
     flagProgramEnd();
-    KeyingState::instance().CwSendBuffer.clear();
+    CwKeyer::instance().clearSendBuffer();
     // Every question, dialog, modal window, prompt hold and keyed message
     // is left as its Cancel would leave it, and none starts any more.
     InnerLoop::leaveAllForGood();
@@ -88,7 +88,7 @@ void stopTransmitting()
 {
     // Nothing more is keyed or played: a keyed message was stopped with the
     // inner loops, what is left of its text goes, and every playback stops.
-    KeyingState::instance().CwSendBuffer.clear();
+    CwKeyer::instance().clearSendBuffer();
     WaveDevice::stopAll();
     // The WinKeyer keys what it holds on its own: its buffer is cleared
     // before its link closes.

@@ -208,11 +208,18 @@ CWFrm::CWFrm()
     keyer.setEcho(Check1->isChecked());
     connect(Check1, &QCheckBox::toggled, this, [](bool on) { CwKeyer::instance().setEcho(on); });
     keyer.setRepeatIntervalMs(0);
-    keyer.showSetup = [this] {
+    // A key-line port that cannot be opened: said, and the window shown so
+    // the operator can put it right before the keyer goes on.
+    connect(&keyer, &CwKeyer::invalidPort, this, [this](const QString& text) {
+        prompt().beep();
+        prompt().message(text, QStringLiteral("Invalid port."), MsgButtons::Ok);
         if (!isVisible())
             showModal(*this);
-    };
-    connect(&keyer, &CwKeyer::speedChanged, this, [this](const QString& t) { Text[11]->setText(t); });
+    });
+    connect(&keyer, &CwKeyer::speedChanged, this, [this](const QString& t) {
+        if (Text[11]->text() != t)
+            Text[11]->setText(t);
+    });
     pushSettings();
 
     // Handlers.
@@ -311,9 +318,8 @@ void CWFrm::Form_Load()
 
 void CWFrm::onUnload()
 {
-    // The keyer is the station's and keeps running; only this window's
-    // hook goes with it.
-    CwKeyer::instance().showSetup = nullptr;
+    // The keyer is the station's and keeps running; the window's
+    // connections to it go with the window.
 }
 
 // ---------------------------------------------------------------------------
@@ -434,7 +440,7 @@ void CWFrm::Command7_Click()
 {
     showModal(DefaultInstance<frmCodePractice>());
     WindowRegistry::unload<frmCodePractice>();
-    KeyingState::instance().CwSendBuffer.clear();
+    CwKeyer::instance().clearSendBuffer();
 }
 
 // ---------------------------------------------------------------------------

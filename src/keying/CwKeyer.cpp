@@ -1,17 +1,13 @@
 #include "keying/CwKeyer.h"
 
-#include "common/Form1.h"
-#include "common/LogWindowLink.h"
 #include "keying/CntyAbbCW.h"
 #include "keying/KeyerSettings.h"
 #include "keying/KeyingState.h"
 #include "keying/MorseCode.h"
-#include "logstore/StationSettings.h"
 #include "platform/EventHold.h"
 #include "platform/InnerLoop.h"
 #include "platform/KeyingPorts.h"
 #include "platform/PortAccess.h"
-#include "platform/Prompt.h"
 #include "platform/WinKeyer.h"
 
 #include <QCoreApplication>
@@ -29,19 +25,15 @@ const QString kInvalidPortText = QStringLiteral(
     "The port you have selected for CW keying is invalid.  Please select another or enter 0 "
     "for none.");
 
-ActiveLogWindow* activeLogWindow()
-{
-    return Form1::loadedLogWindow(StationSettings::instance().OutOfStateFlag == 1);
-}
+const QString kKeyLineBack = QStringLiteral("The CW key line works again.");
 
-// Logs the active window's contact when its call box is not empty; while the
-// program holds for a spoken prompt, right after it.
-void logActiveContact()
+// The key line as the operator knows it: "serial port 1, RTS line".
+QString keyLineName(uint8_t method, const CwLineSettings& line)
 {
-    EventHold::runAfter([] {
-        if (ActiveLogWindow* w = activeLogWindow())
-            w->logKeyedContact();
-    });
+    if (method == 3)
+        return QStringLiteral("parallel port %1").arg(line.parallelAddress.trimmed());
+    return QStringLiteral("serial port %1, %2 line")
+        .arg(line.serialPort.trimmed(), method == 2 ? QStringLiteral("DTR") : QStringLiteral("RTS"));
 }
 
 } // namespace
@@ -88,10 +80,11 @@ MorseKeyer& CwKeyer::morse()
 {
     // Made on first use, on the keying clock in force then; close() ends it.
     if (!keyer_) {
-        keyer_ = new MorseKeyer(KeyingState::instance().CwSendBuffer, this);
+        keyer_ = new MorseKeyer(buffer_, this);
         keyer_->needLine = [this](const MorseSettings& s) { return lineForKeying(s); };
-        keyer_->exclamation = [] { logActiveContact(); };
+        keyer_->exclamation = [this] { logActiveContact(); };
         keyer_->characterDone = [this] { echoBuffer(); };
+        keyer_->lineFailed = [this] { onLineFailed(); };
         pushSettings();
     }
     return *keyer_;
@@ -110,6 +103,9 @@ void CwKeyer::close()
         InnerLoop::deleteWhenOutermost(k);
     }
     KeyingPorts::instance().release(KeyingOwner::CwKeyLine);
+    buffer_.clear();
+    sendingBusy_ = false;
+    repeatActive_ = false;
     // The next set-up starts from the design values.
     line_ = CwLineSettings{};
     messages_.fill(QString());
@@ -118,7 +114,8 @@ void CwKeyer::close()
     echo_ = true;
     invalidPortReported_ = false;
     sendFailed_ = false;
-    showSetup = nullptr;
+    lineFailed_ = false;
+    keyLineLost_ = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -146,22 +143,27 @@ void CwKeyer::setSpeed(const QString& wpm)
     const auto n = boxNumber(wpm);
     if (n && *n > 4 && *n < 100 && ks.WinKeyerOpen != 0 && ks.CwKeyingMethod == 5)
         wk_wpm(static_cast<uint8_t>(roundHalfEven(*n)));
+    emit speedChanged(wpm);
 }
 
 void CwKeyer::speedUp()
 {
-    if (const auto t = steppedNumber(line_.wpm, 1)) {
+    if (const auto t = steppedNumber(line_.wpm, 1))
         setSpeed(*t);
-        emit speedChanged(*t);
-    }
 }
 
 void CwKeyer::speedDown()
 {
-    if (const auto t = steppedNumber(line_.wpm, -1)) {
+    if (const auto t = steppedNumber(line_.wpm, -1))
         setSpeed(*t);
-        emit speedChanged(*t);
-    }
+}
+
+bool CwKeyer::takeBackLastCharacter()
+{
+    if (buffer_.isEmpty())
+        return false;
+    buffer_.chop(1);
+    return true;
 }
 
 void CwKeyer::setMessage(int box, const QString& text)
@@ -183,11 +185,6 @@ void CwKeyer::setRepeatIntervalMs(int ms)
 int CwKeyer::repeatIntervalMs() const
 {
     return tmrRepeat_->interval();
-}
-
-void CwKeyer::setRepeatDueForTesting(int ms)
-{
-    tmrRepeat_->start(ms);
 }
 
 bool CwKeyer::repeatPending() const
@@ -219,11 +216,45 @@ void CwKeyer::pushSettings()
 
 void CwKeyer::reportInvalidPort(const QString& permission)
 {
-    prompt().beep();
-    prompt().message(withPortPermission(kInvalidPortText, permission),
-                     QStringLiteral("Invalid port."), MsgButtons::Ok);
-    if (showSetup)
-        showSetup();
+    emit invalidPort(withPortPermission(kInvalidPortText, permission));
+}
+
+void CwKeyer::sayFailed(bool& lost, const QString& text)
+{
+    if (lost)
+        return;
+    lost = true;
+    emit deviceFailed(text);
+}
+
+void CwKeyer::sayBack(bool& lost, const QString& text)
+{
+    if (!lost)
+        return;
+    lost = false;
+    emit deviceBack(text);
+}
+
+void CwKeyer::onLineFailed()
+{
+    // The drain keys nothing more and is a failure; the repeat ends.
+    lineFailed_ = true;
+    repeatActive_ = false;
+    tmrRepeat_->stop();
+    repeatLead_->stop();
+    sayFailed(keyLineLost_,
+              QStringLiteral("The CW key line (%1) cannot be keyed: nothing was sent.")
+                  .arg(keyLineName(KeyingState::instance().CwKeyingMethod, line_)));
+}
+
+void CwKeyer::logActiveContact()
+{
+    // While the program holds for a spoken prompt, right after it.
+    QPointer<CwKeyer> self(this);
+    EventHold::runAfter([self] {
+        if (self)
+            emit self->exclamationReached();
+    });
 }
 
 bool CwKeyer::CWSetup()
@@ -292,7 +323,7 @@ MorseKeyer::LineAnswer CwKeyer::lineForKeying(const MorseSettings& s)
 void CwKeyer::FKeyCW(int& KeyCode)
 {
     KeyingState& ks = KeyingState::instance();
-    ks.CwSendBuffer.clear();
+    buffer_.clear();
     // The repeat of the sending this one replaces waits for this one's end.
     repeatLead_->stop();
     if (ks.CwKeyingMethod != 0) {
@@ -308,13 +339,13 @@ void CwKeyer::FKeyCW(int& KeyCode)
             if (!delay)
                 return; // a failure: nothing sent, no events run
             if (*delay > 0) {
-                ks.CwRepeatActive = 1;
+                repeatActive_ = true;
                 if (tmrRepeat_->interval() <= 0)
                     tmrRepeat_->setInterval(repeatDelayMs(static_cast<int>(std::min(*delay, 1e9))));
             }
         }
         if (!message.isEmpty()) {
-            ks.CwSendBuffer = ExpandCwMacros(message, ks);
+            buffer_ = ExpandCwMacros(message, ks);
             LoopThroughCWBuffer();
         }
     }
@@ -330,26 +361,25 @@ void CwKeyer::tmrRepeat_Timer()
 
 void CwKeyer::endRepeat()
 {
-    KeyingState& ks = KeyingState::instance();
-    if (ks.WinKeyerOpen != 0)
+    if (KeyingState::instance().WinKeyerOpen != 0)
         wk_clearbuf();
-    ks.CwSendBuffer.clear();
-    ks.CwRepeatActive = 0;
+    buffer_.clear();
+    repeatActive_ = false;
     tmrRepeat_->stop();
     repeatLead_->stop(); // it would start nothing now; not pending either
 }
 
 void CwKeyer::echoBuffer()
 {
-    if (!echo_)
+    // A drain whose line failed has sent nothing to echo.
+    if (!echo_ || lineFailed_)
         return;
-    if (ActiveLogWindow* w = activeLogWindow())
-        w->showRowMessage(KeyingState::instance().CwSendBuffer.text(), Heard::Never);
+    emit rowMessage(buffer_.text(), Heard::Never);
 }
 
 void CwKeyer::startRepeat(double leadMs)
 {
-    if (KeyingState::instance().CwRepeatActive != 1 || tmrRepeat_->interval() <= 0)
+    if (!repeatActive_ || tmrRepeat_->interval() <= 0)
         return;
     const int lead = static_cast<int>(std::lround(leadMs));
     if (lead > 0)
@@ -380,40 +410,48 @@ void CwKeyer::LoopThroughCWBuffer()
 {
     KeyingState& ks = KeyingState::instance();
     if (ks.CwKeyingMethod == 5) {
-        if (ks.CwSendBuffer.text().contains(u'!'))
+        if (buffer_.text().contains(u'!'))
             logActiveContact();
         // The keyer is fed from the event loop; the repeat's delay starts
         // once it has taken the whole text (winKeyerTransmitEnded).
-        if (ks.CwRepeatActive == 1)
+        if (repeatActive_)
             repeatAfterHandOver_ = true;
-        winKeyerTransmit();
+        WKTransmit();
         return;
     }
     MorseKeyer& keyer = morse();
     QPointer<MorseKeyer> alive(&keyer);
-    if (!keyer.draining())
+    if (!keyer.draining()) {
         invalidPortReported_ = false;
-    ks.CwSendingBusy = 1;
+        lineFailed_ = false;
+    }
+    sendingBusy_ = true;
     pushSettings();
     keyer.drain();
     if (!alive || keyer_ != alive) {
         // Closed while it keyed (the program ends).
-        ks.CwSendingBusy = 0;
+        sendingBusy_ = false;
         return;
     }
-    sendFailed_ = invalidPortReported_;
+    sendFailed_ = invalidPortReported_ || lineFailed_;
     // The drain is over with its last change of the key line; the key-up
     // that ends the message is still running.  A port that could not be
-    // opened is not tried again by the repeat.
+    // opened or a line that could not be keyed is not tried again by the
+    // repeat.
     if (!sendFailed_)
         startRepeat(keyer.msUntilScheduleEnd());
-    ks.CwSendingBusy = 0;
-    if (echo_) {
-        if (ActiveLogWindow* w = activeLogWindow())
-            w->showRowMessage(ks.KeyboardCwMode == 1
-                                  ? QStringLiteral("Keyboard CW Mode is on.  Press F12 to exit.")
-                                  : QString());
-    }
+    sendingBusy_ = false;
+    if (lineFailed_)
+        return; // said; nothing is echoed as sent
+    if (echo_)
+        emit rowMessage(ks.KeyboardCwMode == 1
+                            ? QStringLiteral("Keyboard CW Mode is on.  Press F12 to exit.")
+                            : QString(),
+                        Heard::Always);
+    // A line keyed again after it failed (said after the echo, which would
+    // hide it).
+    if (KeyingPorts::instance().line(KeyingOwner::CwKeyLine))
+        sayBack(keyLineLost_, kKeyLineBack);
 }
 
 // ---------------------------------------------------------------------------
@@ -448,22 +486,24 @@ void CwKeyer::openWinKeyer(std::function<void()> after)
         if (!self || self->winKeyerSession_ != session)
             return;
         if (result != wkresult::AlreadyOpen && version == 0)
-            prompt().message(
-                withPortPermission(
-                    QStringLiteral("Unable to establish connection with WinKey on com port ")
-                        + QString::number(port)
-                        + QStringLiteral(".  Please check to make sure that you have specified "
-                                         "the correct port and that the Winkey device is "
-                                         "properly connected."),
-                    result == wkresult::ComOpenFailed ? WinKeyerLink::instance().permissionText()
-                                                      : QString()),
-                QStringLiteral("Unable to establish connection with Winkey."));
+            emit self->winKeyerUnreachable(withPortPermission(
+                QStringLiteral("Unable to establish connection with WinKey on com port ")
+                    + QString::number(port)
+                    + QStringLiteral(".  Please check to make sure that you have specified "
+                                     "the correct port and that the Winkey device is "
+                                     "properly connected."),
+                result == wkresult::ComOpenFailed ? WinKeyerLink::instance().permissionText()
+                                                  : QString()));
+        // A handler may have shut the link down while it asked.
         if (!self || self->winKeyerSession_ != session)
             return;
-        if (result != wkresult::AlreadyOpen && version > 0)
+        if (result != wkresult::AlreadyOpen && version > 0) {
             KeyingState::instance().WinKeyerOpen = version;
+            self->sayBack(self->winKeyerLost_,
+                          QStringLiteral("The WinKeyer on port %1 is back.").arg(port));
+        }
         emit self->winKeyerOpened(result, version);
-        if (after)
+        if (self && self->winKeyerSession_ == session && after)
             after();
     });
 }
@@ -472,7 +512,7 @@ void CwKeyer::closeWinKeyer()
 {
     if (pumping_) {
         // The text that was waiting for the keyer goes with it.
-        KeyingState::instance().CwSendBuffer.clear();
+        buffer_.clear();
         endTransmit(true);
     }
     wk_close();
@@ -488,6 +528,7 @@ void CwKeyer::shutDownWinKeyer()
     opening_ = false;
     transmitFailed_ = false;
     repeatAfterHandOver_ = false;
+    winKeyerLost_ = false;
     wk_close();
     KeyingPorts::instance().release(KeyingOwner::WinKeyer);
     KeyingState::instance().WinKeyerOpen = 0;
@@ -499,14 +540,25 @@ void CwKeyer::onLinkFailed()
     KeyingState& ks = KeyingState::instance();
     ks.WinKeyerOpen = 0;
     ks.WinKeyerStatus = 0;
+    const bool sending = pumping_ || opening_;
+    // Nothing repeats into a keyer that is gone.
+    repeatActive_ = false;
+    repeatAfterHandOver_ = false;
+    tmrRepeat_->stop();
+    repeatLead_->stop();
+    sayFailed(winKeyerLost_,
+              QStringLiteral("The WinKeyer on port %1 is lost: %2")
+                  .arg(ks.WinKeyerPort)
+                  .arg(sending ? QStringLiteral("the rest of the message was not sent.")
+                               : QStringLiteral("check its cable.")));
     emit winKeyerClosed(false);
     if (pumping_ || opening_) {
-        ks.CwSendBuffer.clear();
+        buffer_.clear();
         endTransmit(true);
     }
 }
 
-void CwKeyer::winKeyerTransmit()
+void CwKeyer::WKTransmit()
 {
     if (opening_ || pumping_)
         return; // the running transmission takes the buffer as it stands
@@ -517,7 +569,7 @@ void CwKeyer::winKeyerTransmit()
             if (!opening_)
                 return;
             if (KeyingState::instance().WinKeyerOpen == 0) {
-                KeyingState::instance().CwSendBuffer.clear();
+                buffer_.clear();
                 endTransmit(true);
                 return;
             }
@@ -537,11 +589,11 @@ void CwKeyer::pumpStep()
         return;
     KeyingState& ks = KeyingState::instance();
     if (!WinKeyerLink::instance().isOpen()) {
-        ks.CwSendBuffer.clear();
+        buffer_.clear();
         endTransmit(true);
         return;
     }
-    if (ks.CwSendBuffer.isEmpty()) {
+    if (buffer_.isEmpty()) {
         endTransmit(false); // every character handed over
         return;
     }
@@ -549,7 +601,7 @@ void CwKeyer::pumpStep()
     if (!pumping_)
         return; // reading found the link broken
     QChar c;
-    if (ks.WinKeyerStatus < 5 && ks.CwSendBuffer.takeFirst(&c)) {
+    if (ks.WinKeyerStatus < 5 && buffer_.takeFirst(&c)) {
         if (const auto byte = wkCharacterByte(c))
             wk_char(*byte);
     }
@@ -589,7 +641,7 @@ void CwKeyer::winKeyerBackspace()
 void CwKeyer::stopWinKeyer()
 {
     wk_clearbuf();
-    KeyingState::instance().CwSendBuffer.clear();
+    buffer_.clear();
 }
 
 } // namespace zq

@@ -8,7 +8,15 @@
 // Everything runs on the user-interface thread (the Morse keyer's own
 // keying thread aside).  The keyer starts closed: no line, no link; it
 // opens what it needs when it first keys, and close() gives it all up.
+//
+// The keyer keeps its own state (the send buffer, the busy and repeat
+// flags) and calls no window: what it has for the windows goes out as
+// signals (the row's messages, a "!" reached, a key line or WinKeyer
+// failed and back, a port or keyer that cannot be opened), which the log
+// window and the keyer windows connect to.
 
+#include "common/ScreenReader.h"
+#include "keying/KeyingState.h"
 #include "keying/MorseKeyer.h"
 
 #include <QObject>
@@ -68,9 +76,22 @@ public:
     // Echo the sent text on the active log window.
     void setEcho(bool on) { echo_ = on; }
 
-    // Shows the keyer's set-up where the operator can put a port right
-    // (the CW keyer window, modally) after an invalid port was reported.
-    std::function<void()> showSetup;
+    // --- The send buffer and the flags the log windows read --------------
+    // CwSendBuffer: the text waiting to be keyed, first character next.
+    QString sendBuffer() const { return buffer_.text(); }
+    bool sendBufferEmpty() const { return buffer_.isEmpty(); }
+    // Replaced, added to, or emptied (a drain then stops after the
+    // character being keyed).
+    void setSendBuffer(const QString& text) { buffer_ = text; }
+    void appendToSendBuffer(const QString& text) { buffer_ += text; }
+    void clearSendBuffer() { buffer_.clear(); }
+    // Takes back the last character not yet keyed; false when none waits.
+    bool takeBackLastCharacter();
+    // CwSendingBusy: true while LoopThroughCWBuffer drains the buffer
+    // through the software keyer (never for the WinKeyer).
+    bool sendingBusy() const { return sendingBusy_; }
+    // CwRepeatActive: true while the F1 message repeats.
+    bool repeatActive() const { return repeatActive_; }
 
     // --- Sending -------------------------------------------------------------
     // Sends the CW message of a key code: 112..120 F1..F9, 124 F10, 122 F11
@@ -99,20 +120,17 @@ public:
     // True while a "!" the keying thread has reached waits to be logged.
     bool owesExclamation();
 
-    // (Re)opens the key-line serial port; reports a port that cannot be
-    // opened.  True when the port is open or none is wanted.
+    // (Re)opens the key-line serial port; a port that cannot be opened is
+    // told (invalidPort).  True when the port is open or none is wanted.
     bool CWSetup();
 
     // Stops keying at once, ends the repeat and releases the key line.
     void close();
 
-    // Tests: the repeat's delay ends `ms` from now (and is `ms` from then on).
-    void setRepeatDueForTesting(int ms);
-
     // --- The WinKeyer --------------------------------------------------------
     // Connects to the keyer on WinKeyerPort.  The handshake runs on the
-    // event loop; winKeyerOpened tells its result (a message box when no
-    // keyer answered), then `after` runs.
+    // event loop; winKeyerOpened tells its result (after
+    // winKeyerUnreachable when no keyer answered), then `after` runs.
     void openWinKeyer(std::function<void()> after = {});
     // Closes the keyer; the text still waiting is dropped.
     void closeWinKeyer();
@@ -121,8 +139,8 @@ public:
     // the keyer's status is below 5; the feeding runs on the event loop, so
     // this returns at once.  Text appended meanwhile goes out with the rest;
     // a call while the feeding runs adds nothing.
-    void winKeyerTransmit();
-    // True while winKeyerTransmit is opening the keyer or feeding it.
+    void WKTransmit();
+    // True while WKTransmit is opening the keyer or feeding it.
     bool winKeyerTransmitting() const { return opening_ || pumping_; }
     // Drops what the keyer still holds and what waits to be sent.
     void stopWinKeyer();
@@ -136,16 +154,32 @@ public:
     void shutDownWinKeyer();
 
 signals:
-    // The speed changed by speedUp/speedDown.
+    // The speed changed (by setSpeed, speedUp or speedDown).
     void speedChanged(const QString& wpm);
+    // A message for the active log window's row (the echo of the text
+    // being sent, `heard` by a screen reader as it says).
+    void rowMessage(const QString& text, Heard heard);
+    // The stream has reached a "!": the active log window logs its contact.
+    void exclamationReached();
+    // A key line or the WinKeyer failed (`text` says which and how): told
+    // once, until it works again (deviceBack).  What was waiting to be
+    // sent is dropped and the repeat ends.
+    void deviceFailed(const QString& text);
+    void deviceBack(const QString& text);
+    // The key-line port cannot be opened (`text`, the operator's words).
+    // The keyer goes on once the handlers return (a window shown modally
+    // meanwhile may have put the port right).
+    void invalidPort(const QString& text);
+    // No WinKeyer answered an open (`text`, the operator's words).
+    void winKeyerUnreachable(const QString& text);
     // An open of the WinKeyer ended with `result` (wkresult); `version` is
     // the keyer's version, 0 when none answered.  Emitted before the
     // settings the WinKeyer window keeps are sent.
     void winKeyerOpened(long result, uint8_t version);
     // The link was closed (`byClose`: by closeWinKeyer) or lost.
     void winKeyerClosed(bool byClose);
-    // A transmission of winKeyerTransmit has ended: the keyer has taken
-    // every character, or the text was dropped (failed).
+    // A transmission of WKTransmit has ended: the keyer has taken every
+    // character, or the text was dropped (failed).
     void winKeyerTransmitEnded(bool failed);
 
 private:
@@ -154,6 +188,10 @@ private:
     MorseKeyer::LineAnswer lineForKeying(const MorseSettings& s);
     void reportInvalidPort(const QString& permission = {});
     void echoBuffer();
+    void logActiveContact();
+    void onLineFailed();
+    void sayFailed(bool& lost, const QString& text);
+    void sayBack(bool& lost, const QString& text);
     void tmrRepeat_Timer();
     // Starts the F1 repeat's delay `leadMs` from now: the rest of the
     // sending (the key-up that ends the message) runs first.
@@ -166,6 +204,9 @@ private:
     void claimWinKeyerPort();
 
     CwLineSettings line_;
+    SendBuffer buffer_;
+    bool sendingBusy_ = false;
+    bool repeatActive_ = false;
     std::array<QString, 14> messages_{};
     QString repeatDelay_ = QStringLiteral("0");
     bool echo_ = true;
@@ -175,6 +216,9 @@ private:
     QTimer* repeatLead_ = nullptr;     // the end of sending, before the delay
     bool invalidPortReported_ = false; // in the running drain
     bool sendFailed_ = false;          // software keying: the last drain
+    bool lineFailed_ = false;          // the key line refused, in the running drain
+    bool keyLineLost_ = false;         // told, and not keyed since
+    bool winKeyerLost_ = false;        // told, and not open since
     bool repeatAfterHandOver_ = false; // the WinKeyer is taking an F1 message
 
     QTimer* pumpTimer_ = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
-// Values shared between the log windows and the CW and voice keyers.
+// Values shared between the log windows and the CW and voice keyers.  The
+// send buffer and the busy and repeat flags are the keyers' own (CwKeyer,
+// VoiceKeyer).
 
 #include <QString>
 #include <cstdint>
@@ -39,11 +41,7 @@ private:
 };
 
 struct KeyingState {
-    SendBuffer CwSendBuffer;      // characters waiting to be keyed as CW
-    uint8_t CwSendingBusy = 0;    // 1 while the buffer is being keyed
     uint8_t CwKeyingMethod = 0;   // 0 None, 1 RTS, 2 DTR, 3 parallel port, 5 WinKeyer
-    uint8_t CwRepeatActive = 0;
-    uint8_t PhoneRepeatActive = 0;
     uint8_t KeyboardCwMode = 0;
     uint8_t WinKeyerOpen = 0;      // 0 closed, else the keyer's version
     int32_t WinKeyerStatus = 0;    // the keyer's last status; above 0 busy

@@ -705,13 +705,17 @@ bool MorseKeyer::Transmit(QChar c, const MorseSettings& first)
                 break;
             const bool drive = s.lineKind() != KeyLinePort::Kind::None && line_;
             if (drive && !line_->set(signal, want)) {
-                // A failing device: released and closed, asked for again
-                // at the next character.
+                // A failing device keys nothing: it is released and closed,
+                // the rest of the text is dropped, and the windows are told
+                // (a new drain asks for a line again).
                 line_->close();
                 line_.reset();
                 lineAnswered_ = false;
-                down = false;
-                break;
+                post([this] {
+                    if (lineFailed)
+                        lineFailed();
+                });
+                return false;
             }
             down = want;
             // Read after the change, so time lost between the wake-up and

@@ -184,6 +184,10 @@ public:
     std::function<void()> exclamation;
     // After each character taken from the buffer (keyed or not).
     std::function<void()> characterDone;
+    // The key line refused a change (its modem-line control failed): the
+    // line was closed and the rest of the buffer dropped.  Runs before the
+    // drain returns.
+    std::function<void()> lineFailed;
 
     // Keys the buffer until it is empty and keyed, running the event loop
     // meanwhile; it returns with the last change of the line, the key-up

@@ -130,10 +130,14 @@ PhoneFrm::PhoneFrm()
         connect(o, &QRadioButton::toggled, this, [this] { pushSettings(); });
     VoiceKeyer& keyer = VoiceKeyer::instance();
     keyer.setRepeatIntervalMs(0);
-    keyer.showSetup = [this] {
+    // A PTT port that cannot be opened: said, and the window shown so the
+    // operator can put it right.
+    connect(&keyer, &VoiceKeyer::invalidPort, this, [this](const QString& text) {
+        prompt().beep();
+        prompt().message(text, QStringLiteral("Invalid port."), MsgButtons::Ok);
         if (!isVisible())
             showModal(*this);
-    };
+    });
     pushSettings();
 
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });

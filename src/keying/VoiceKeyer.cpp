@@ -1,12 +1,10 @@
 #include "keying/VoiceKeyer.h"
 
-#include "keying/KeyingState.h"
 #include "keying/MorseCode.h"
 #include "platform/ComPorts.h"
 #include "platform/EventHold.h"
 #include "platform/KeyingPorts.h"
 #include "platform/PortAccess.h"
-#include "platform/Prompt.h"
 #include "platform/WaveDevice.h"
 
 #include <QTimer>
@@ -18,6 +16,7 @@ namespace {
 const QString kInvalidPttPort = QStringLiteral(
     "The port you have selected for Phone keying is invalid.  Please select another or enter 0 "
     "for none.");
+const QString kSoundBack = QStringLiteral("The sound output works again.");
 
 } // namespace
 
@@ -60,6 +59,8 @@ WaveDevice& VoiceKeyer::device()
     // Made on first use; close() ends it.
     if (!device_) {
         device_ = new WaveDevice(this);
+        device_->setPlaybackMargin(PttPlaybackMargin);
+        watchOutput(*device_);
         // The device's end releases PTT.  Queued: a Close that a new
         // message's key sends ends the last playback, and by then the new
         // one plays, so PTT stays keyed.
@@ -73,9 +74,36 @@ WaveDevice& VoiceKeyer::promptDevice()
 {
     if (!prompt_) {
         prompt_ = new WaveDevice(this);
+        watchOutput(*prompt_);
         connect(prompt_, &WaveDevice::playbackEnded, this, &VoiceKeyer::promptEnded);
     }
     return *prompt_;
+}
+
+void VoiceKeyer::watchOutput(WaveDevice& device)
+{
+    // Both devices play through the one sound output.
+    connect(&device, &WaveDevice::outputFailed, this, &VoiceKeyer::soundFailed);
+    connect(&device, &WaveDevice::playbackHeard, this, &VoiceKeyer::soundWorks);
+}
+
+void VoiceKeyer::soundFailed(const QString& reason)
+{
+    // Nothing repeats into an output that fails; PTT drops with the end of
+    // the playback it ended (or the end of the key that played nothing).
+    endRepeat();
+    if (soundLost_)
+        return;
+    soundLost_ = true;
+    emit deviceFailed(reason);
+}
+
+void VoiceKeyer::soundWorks()
+{
+    if (!soundLost_)
+        return;
+    soundLost_ = false;
+    emit deviceBack(kSoundBack);
 }
 
 void VoiceKeyer::setRepeatIntervalMs(int ms)
@@ -91,11 +119,6 @@ int VoiceKeyer::repeatIntervalMs() const
 bool VoiceKeyer::repeatPending() const
 {
     return tmrRepeat_->isActive();
-}
-
-void VoiceKeyer::setRepeatDueForTesting(int ms)
-{
-    tmrRepeat_->start(ms);
 }
 
 bool VoiceKeyer::isPlaying() const
@@ -116,13 +139,16 @@ void VoiceKeyer::stop()
 
 void VoiceKeyer::endRepeat()
 {
-    KeyingState::instance().PhoneRepeatActive = 0;
+    repeatActive_ = false;
     tmrRepeat_->stop();
 }
 
 void VoiceKeyer::close()
 {
     awaitingEnd_ = false;
+    repeatActive_ = false;
+    soundLost_ = false;
+    pttLost_ = false;
     tmrRepeat_->stop();
     releasePtt();
     KeyingPorts::instance().release(KeyingOwner::Ptt);
@@ -136,7 +162,6 @@ void VoiceKeyer::close()
     // The next set-up starts from the design values.
     settings_ = VoiceSettings{};
     tmrRepeat_->setInterval(0);
-    showSetup = nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -179,7 +204,7 @@ void VoiceKeyer::FKeyPhone(int& KeyCode)
         if (!pause)
             return; // a failure: F1 plays nothing
         if (*pause > 0)
-            KeyingState::instance().PhoneRepeatActive = 1;
+            repeatActive_ = true;
     }
     dev.FileName = settings_.files[static_cast<size_t>(KeyCode - 111)];
     if (dev.FileName.trimmed().isEmpty())
@@ -195,13 +220,28 @@ void VoiceKeyer::FKeyPhone(int& KeyCode)
         releasePtt();
         awaitEnd();
     };
+    // A PTT line whose device refuses the change: the message is not sent,
+    // the repeat ends, and it is said (once, until a line keys again).
+    auto lineRefused = [this, &keyFailed](const QString& line) {
+        endRepeat();
+        keyFailed();
+        if (!pttLost_) {
+            pttLost_ = true;
+            emit deviceFailed(
+                QStringLiteral("The PTT line (%1) cannot be keyed: the message was not sent.")
+                    .arg(line));
+        }
+    };
     if (*port > 0) {
         if (!ports.line(KeyingOwner::Ptt))
             PhoneSetup();
         if (auto line = ports.line(KeyingOwner::Ptt)) {
             const KeySignal s = settings_.pttLine == 1 ? KeySignal::Dtr : KeySignal::Rts;
             if (!line->down(s)) {
-                keyFailed();
+                lineRefused(QStringLiteral("serial port %1, %2 line")
+                                .arg(line->port().serialPort)
+                                .arg(s == KeySignal::Dtr ? QStringLiteral("DTR")
+                                                         : QStringLiteral("RTS")));
                 return;
             }
             remember(line, s);
@@ -216,11 +256,19 @@ void VoiceKeyer::FKeyPhone(int& KeyCode)
         auto line = ports.line(KeyingOwner::PttParallel);
         if (!line || line->port().parallelAddress != address)
             line = ports.claimLine(KeyingOwner::PttParallel, KeyLinePort::parallel(address));
-        if (!line || !line->down(KeySignal::Rts)) {
+        if (!line) {
             keyFailed();
             return;
         }
+        if (!line->down(KeySignal::Rts)) {
+            lineRefused(QStringLiteral("parallel port %1").arg(address));
+            return;
+        }
         remember(line, KeySignal::Rts);
+    }
+    if (pttLost_ && !raised_.empty()) {
+        pttLost_ = false;
+        emit deviceBack(QStringLiteral("The PTT line works again."));
     }
     dev.Command(QStringLiteral("Open"));
     dev.Command(QStringLiteral("Play"));
@@ -233,12 +281,8 @@ void VoiceKeyer::playbackEnded()
         return;
     awaitingEnd_ = false;
     releasePtt();
-    if (KeyingState::instance().PhoneRepeatActive == 1 && tmrRepeat_->interval() > 0)
+    if (repeatActive_ && tmrRepeat_->interval() > 0)
         tmrRepeat_->start();
-    // A machine without sound output: said once a run, with PTT released.
-    if (WaveDevice::takeNoOutputNotice())
-        prompt().message(WaveDevice::noOutputReason(), QStringLiteral("No sound output."),
-                         MsgButtons::Ok);
 }
 
 void VoiceKeyer::tmrRepeat_Timer()
@@ -253,11 +297,7 @@ void VoiceKeyer::tmrRepeat_Timer()
 
 void VoiceKeyer::reportInvalidPort(const QString& permission)
 {
-    prompt().beep();
-    prompt().message(withPortPermission(kInvalidPttPort, permission),
-                     QStringLiteral("Invalid port."), MsgButtons::Ok);
-    if (showSetup)
-        showSetup();
+    emit invalidPort(withPortPermission(kInvalidPttPort, permission));
 }
 
 void VoiceKeyer::PhoneSetup()

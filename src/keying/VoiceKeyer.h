@@ -5,6 +5,10 @@
 // the voice keyer window sets it up and shows it, the log windows call it.
 // Voice navigation plays its spoken prompts through it too, on a device of
 // their own, with no PTT.
+//
+// The keyer calls no window: what it has to say goes out as signals (a
+// sound output lost and back, a PTT port that cannot be opened), which the
+// windows connect to.
 
 #include "platform/KeyLine.h"
 
@@ -12,7 +16,6 @@
 #include <QString>
 #include <array>
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -22,6 +25,10 @@ class QTimer;
 namespace zq {
 
 class WaveDevice;
+
+// How much longer than its file a voice message keeps PTT keyed at most,
+// when the sound output never says the message has ended.
+constexpr std::chrono::milliseconds PttPlaybackMargin{500};
 
 // A number in one of the voice keyer's boxes: decimal ("2", "1.5") or
 // "&H" hexadecimal ("&H378"); nullopt for anything else.
@@ -51,17 +58,14 @@ public:
     void setRepeatIntervalMs(int ms);
     int repeatIntervalMs() const;
 
-    // Shows the set-up where the operator can put a port right (the voice
-    // keyer window, modally) after an invalid port was reported.
-    std::function<void()> showSetup;
-
     // Plays the wave file of F1..F9 (key codes 112..120; the code itself is
     // not changed) with PTT keyed; PTT drops when the device says the
-    // playback has ended.  F1 starts the automatic repeat when a repeat
-    // pause is set.  Other codes do nothing.
+    // playback has ended, at the latest PttPlaybackMargin after the file's
+    // length.  F1 starts the automatic repeat when a repeat pause is set;
+    // a sound output that fails ends it.  Other codes do nothing.
     void FKeyPhone(int& KeyCode);
     // Opens the serial PTT port, taking the port from the CW key line and
-    // the WinKeyer; reports a port that cannot be opened.
+    // the WinKeyer; a port that cannot be opened is told (invalidPort).
     void PhoneSetup();
 
     // True while a message plays.
@@ -72,6 +76,8 @@ public:
     void stop();
     // True while a PTT line raised by the keyer is still raised.
     bool pttKeyed() const { return !raised_.empty(); }
+    // True while the F1 message repeats by itself (PhoneRepeatActive).
+    bool repeatActive() const { return repeatActive_; }
     // Any key of the log window ends the automatic repeat.
     void endRepeat();
     // True while the pause before F1 repeats runs.
@@ -94,13 +100,18 @@ public:
     // Ends the prompt device (voice navigation unloads).
     void closePrompt();
 
-    // Tests: the pause before F1 repeats ends `ms` from now (and is `ms`
-    // from then on).
-    void setRepeatDueForTesting(int ms);
-
 signals:
     // A prompt has ended: heard to its end, bounded, or cut off.
     void promptEnded();
+    // The sound output or a PTT line failed (`text` says which and how):
+    // told once, until a wave file has been heard to its end or the line
+    // keyed again (deviceBack).  PTT drops and the repeat ends.
+    void deviceFailed(const QString& text);
+    void deviceBack(const QString& text);
+    // The PTT port cannot be opened (`text`, the operator's words, with the
+    // port's permission when that is the cause).  The keyer goes on without
+    // the port once the handlers return.
+    void invalidPort(const QString& text);
 
 private:
     WaveDevice& device();
@@ -113,12 +124,18 @@ private:
     void releasePtt();
     void remember(const std::shared_ptr<KeyLine>& line, KeySignal s);
     void reportInvalidPort(const QString& permission = {});
+    void watchOutput(WaveDevice& device);
+    void soundFailed(const QString& reason);
+    void soundWorks();
 
     VoiceSettings settings_;
     WaveDevice* device_ = nullptr;
     WaveDevice* prompt_ = nullptr;
     QTimer* tmrRepeat_ = nullptr;
     bool awaitingEnd_ = false; // PTT drops at the next end of playback
+    bool repeatActive_ = false;
+    bool soundLost_ = false;   // told, and not heard back yet
+    bool pttLost_ = false;     // a PTT line refused, told, and not keyed since
 
     struct Raised {
         std::shared_ptr<KeyLine> line;

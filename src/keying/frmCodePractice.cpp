@@ -247,15 +247,15 @@ bool frmCodePractice::waitForWinKeyer(const QPointer<frmCodePractice>& self)
 
 void frmCodePractice::Command3_Click()
 {
-    KeyingState& ks = KeyingState::instance();
+    CwKeyer& keyer = cwKeyer();
     QPointer<frmCodePractice> self(this);
     PracticeText = Text1->toPlainText();
     Text1->setFocus();
     for (int i = 1; i <= PracticeText.size(); ++i) {
         // Edits made during the pass count from the next character.
         PracticeText = Text1->toPlainText();
-        ks.CwSendBuffer = i <= PracticeText.size() ? QString(PracticeText.at(i - 1)) : QString();
-        if (ks.CwSendingBusy == 0) {
+        keyer.setSendBuffer(i <= PracticeText.size() ? QString(PracticeText.at(i - 1)) : QString());
+        if (!keyer.sendingBusy()) {
             cwKeyer().LoopThroughCWBuffer();
             if (!self)
                 return;
@@ -267,7 +267,7 @@ void frmCodePractice::Command3_Click()
             // pass ends, and the character is not shown as sent.
             if (cwKeyer().LastSendFailed()) {
                 PracticeText.clear();
-                ks.CwSendBuffer.clear();
+                keyer.clearSendBuffer();
                 return;
             }
         }
@@ -288,19 +288,18 @@ void frmCodePractice::Command3_Click()
 void frmCodePractice::Command4_Click()
 {
     PracticeText.clear();
-    KeyingState::instance().CwSendBuffer.clear();
+    cwKeyer().clearSendBuffer();
 }
 
 void frmCodePractice::Text5_KeyPress(int& KeyAscii)
 {
-    KeyingState& ks = KeyingState::instance();
+    CwKeyer& keyer = cwKeyer();
     if (KeyAscii >= 'a' && KeyAscii <= 'z')
         KeyAscii -= 32;
     const int key = KeyAscii;
     KeyAscii = 0; // the box stays empty
     if (key == 8) {
-        if (!ks.CwSendBuffer.isEmpty())
-            ks.CwSendBuffer.chop(1);
+        keyer.takeBackLastCharacter();
         QString sent = Text2->toPlainText();
         if (!sent.isEmpty()) {
             sent.chop(1);
@@ -310,9 +309,9 @@ void frmCodePractice::Text5_KeyPress(int& KeyAscii)
     }
     const QChar c(key);
     appendSent(c);
-    ks.CwSendBuffer += c;
-    if (ks.CwSendingBusy == 0)
-        cwKeyer().LoopThroughCWBuffer();
+    keyer.appendToSendBuffer(QString(c));
+    if (!keyer.sendingBusy())
+        keyer.LoopThroughCWBuffer();
 }
 
 void frmCodePractice::Command7_Click()
@@ -329,12 +328,11 @@ void frmCodePractice::Command8_Click()
 
 bool frmCodePractice::closeRefused()
 {
-    KeyingState& ks = KeyingState::instance();
-    ks.CwSendBuffer.clear();
+    cwKeyer().clearSendBuffer();
     PracticeText.clear();
     // While characters are keyed a close waits for the sending to stop; the
     // end of the program does not wait.
-    return ks.CwSendingBusy == 1 && !programEnded();
+    return cwKeyer().sendingBusy() && !programEnded();
 }
 
 void frmCodePractice::closeEvent(QCloseEvent* e)

@@ -10,6 +10,7 @@
 #include "keying/CWFrm.h"
 #include "keying/CwKeyer.h"
 #include "keying/KeyingState.h"
+#include "keying/MorseCode.h"
 #include "keying/WinKeyerSettings.h"
 #include "logstore/CountyTable.h"
 #include "logstore/StationSettings.h"
@@ -188,7 +189,17 @@ frmWinKey::frmWinKey()
     connect(cmdDone, &QPushButton::clicked, this, [this] { cmdDone_Click(); });
 
     CwKeyer& keyer = CwKeyer::instance();
+    connect(&keyer, &CwKeyer::winKeyerUnreachable, this, [](const QString& text) {
+        prompt().message(text, QStringLiteral("Unable to establish connection with Winkey."));
+    });
     connect(&keyer, &CwKeyer::winKeyerOpened, this, &frmWinKey::showOpenResult);
+    // The speed box shows the keyer's speed: the CW speed follows the arrow
+    // keys of the log window, and Done keeps the speed in force.
+    connect(&keyer, &CwKeyer::speedChanged, this, [this](const QString& wpm) {
+        const auto n = zq::boxNumber(wpm);
+        if (n && *n > 4 && *n < 100)
+            txtWKWPM->setText(wpm);
+    });
     connect(&keyer, &CwKeyer::winKeyerClosed, this, &frmWinKey::showClosed);
 }
 
@@ -427,11 +438,11 @@ void frmWinKey::modeOption_Click(uint8_t mode)
 
 void frmWinKey::Command3_Click()
 {
-    KeyingState& ks = KeyingState::instance();
-    const bool wasEmpty = ks.CwSendBuffer.isEmpty();
-    ks.CwSendBuffer += QStringLiteral("VVV TEST DE ") + StationSettings::instance().OwnCall;
+    CwKeyer& keyer = CwKeyer::instance();
+    const bool wasEmpty = keyer.sendBufferEmpty();
+    keyer.appendToSendBuffer(QStringLiteral("VVV TEST DE ") + StationSettings::instance().OwnCall);
     if (wasEmpty)
-        CwKeyer::instance().winKeyerTransmit();
+        keyer.WKTransmit();
     focusDone();
 }
 

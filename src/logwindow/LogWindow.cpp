@@ -21,7 +21,8 @@
 #include "entry/TextCompare.h"
 #include "keying/BlindFrm.h"
 #include "keying/CWFrm.h"
-#include "keying/KeyingState.h"
+#include "keying/CwKeyer.h"
+#include "keying/VoiceKeyer.h"
 #include "keying/PhoneFrm.h"
 #include "keying/frmWinKey.h"
 #include "logstore/AdifExport.h"
@@ -117,6 +118,32 @@ LogWindow::LogWindow(Variant v) : variant_(v)
     // includes the frame from the start.
     winId();
     setFormTwips(*this, 0, 0, kDesignWidth, 7200);
+
+    // What the keyers have for the row goes to the active log window's row,
+    // whatever other window is open or hidden, and from the window's start
+    // on: the echo of the CW being sent, a device that failed or is back.
+    // A "!" reached logs the contact of the active window once it is loaded.
+    auto active = [this] {
+        return (variant() == Variant::OutOfState)
+            == (StationSettings::instance().OutOfStateFlag == 1);
+    };
+    auto say = [this, active](const QString& text) {
+        if (active())
+            showRowMessage(text);
+    };
+    CwKeyer& cw = CwKeyer::instance();
+    connect(&cw, &CwKeyer::rowMessage, this, [this, active](const QString& text, Heard heard) {
+        if (active())
+            showRowMessage(text, heard);
+    });
+    connect(&cw, &CwKeyer::exclamationReached, this, [this] {
+        if (Form1::loadedLogWindow(StationSettings::instance().OutOfStateFlag == 1) == this)
+            logKeyedContact();
+    });
+    connect(&cw, &CwKeyer::deviceFailed, this, say);
+    connect(&cw, &CwKeyer::deviceBack, this, say);
+    connect(&VoiceKeyer::instance(), &VoiceKeyer::deviceFailed, this, say);
+    connect(&VoiceKeyer::instance(), &VoiceKeyer::deviceBack, this, say);
 }
 
 LogWindow::~LogWindow() = default;
@@ -1228,9 +1255,8 @@ void LogWindow::closeEvent(QCloseEvent* e)
         e->accept();
         return;
     }
-    KeyingState& k = KeyingState::instance();
-    k.CwSendBuffer.clear();
-    if (k.CwSendingBusy == 1) {
+    CwKeyer::instance().clearSendBuffer();
+    if (CwKeyer::instance().sendingBusy()) {
         e->ignore();
         return;
     }

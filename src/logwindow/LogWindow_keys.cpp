@@ -227,9 +227,9 @@ void LogWindow::Form_KeyDown(int& keyCode, int& shift)
     }
 
     // Any other key ends an automatic repeat.
-    if (ks.CwRepeatActive == 1)
+    if (CwKeyer::instance().repeatActive())
         CwKeyer::instance().endRepeat();
-    if (ks.PhoneRepeatActive == 1)
+    if (VoiceKeyer::instance().repeatActive())
         VoiceKeyer::instance().endRepeat();
 
     if (isMode("PH")) {
@@ -281,6 +281,7 @@ void LogWindow::Form_KeyDown(int& keyCode, int& shift)
 void LogWindow::Form_KeyPress(int& keyAscii)
 {
     KeyingState& ks = KeyingState::instance();
+    CwKeyer& cw = CwKeyer::instance();
 
     if (CtrlKeyHandled == 1) {
         CtrlKeyHandled = 0;
@@ -300,40 +301,39 @@ void LogWindow::Form_KeyPress(int& keyAscii)
         return;
     }
     if (keyAscii == vk::Escape && ks.CwKeyingMethod == 5 && ks.WinKeyerOpen != 0) {
-        if (CwKeyer::instance().readWinKeyerStatus() > 0) {
-            CwKeyer::instance().stopWinKeyer();
+        if (cw.readWinKeyerStatus() > 0) {
+            cw.stopWinKeyer();
             keyAscii = 0;
             return;
         }
     }
     if (keyAscii == vk::Escape) {
-        if (ks.CwSendingBusy == 0)
+        if (!cw.sendingBusy())
             ClearEntry();
         else
-            ks.CwSendBuffer.clear(); // keying stops after the current character
+            cw.clearSendBuffer(); // keying stops after the current character
         keyAscii = 0;
         return;
     }
     if (ks.WinKeyerOpen != 0)
-        CwKeyer::instance().readWinKeyerStatus();
+        cw.readWinKeyerStatus();
     if (keyAscii == vk::Back && ks.KeyboardCwMode == 1 && ks.WinKeyerStatus > 0) {
-        CwKeyer::instance().winKeyerBackspace();
+        cw.winKeyerBackspace();
         keyAscii = 0;
         return;
     }
-    if (keyAscii == vk::Back && ks.CwSendingBusy == 1 && !ks.CwSendBuffer.isEmpty()
-        && ks.KeyboardCwMode == 1) {
-        ks.CwSendBuffer.chop(1);
+    if (keyAscii == vk::Back && cw.sendingBusy() && ks.KeyboardCwMode == 1
+        && cw.takeBackLastCharacter()) {
         keyAscii = 0;
         return;
     }
     if (isMode("CW") && ks.KeyboardCwMode == 1) {
         UpperKey(keyAscii);
         if (keyAscii != 0)
-            ks.CwSendBuffer += QChar(keyAscii);
+            cw.appendToSendBuffer(QString(QChar(keyAscii)));
         keyAscii = 0;
-        if (ks.CwSendingBusy == 0)
-            CwKeyer::instance().LoopThroughCWBuffer();
+        if (!cw.sendingBusy())
+            cw.LoopThroughCWBuffer();
     }
 }
 

@@ -25,7 +25,8 @@ std::function<std::unique_ptr<WaveBackend>()>& factory()
     return f;
 }
 
-bool g_noOutputNoticeDue = false;
+// Set by a backend whose play failed for want of a sound output.
+bool g_noOutput = false;
 
 // Every device that exists, for stopAll.
 std::vector<zq::WaveDevice*>& devices()
@@ -33,7 +34,6 @@ std::vector<zq::WaveDevice*>& devices()
     static std::vector<zq::WaveDevice*> d;
     return d;
 }
-bool g_noOutputNoticeGiven = false;
 
 quint32 le32(const char* p)
 {
@@ -62,6 +62,13 @@ constexpr milliseconds EndHang{25};
 constexpr qint64 OutputBufferUs = 300000;
 // How long a stopped output is kept before it is deleted.
 constexpr milliseconds StoppedOutputGrace{3000};
+
+const QString kOutputWouldNotStart =
+    QStringLiteral("The sound output would not start: the wave file was not played.");
+const QString kOutputWentAway =
+    QStringLiteral("The sound output went away: the wave file was cut off.");
+const QString kOutputHung =
+    QStringLiteral("The sound output did not finish the wave file in time: it was cut off.");
 
 // Qt Multimedia's audio sink.
 class QtPcmOutput final : public PcmOutput {
@@ -120,16 +127,14 @@ public:
         if (!make_)
             make_ = makeQtOutput;
         check_.setSingleShot(true);
-        bound_.setSingleShot(true);
         // A hold waiting for this playback must let it run.
         EventHold::keepRunning(&check_);
-        EventHold::keepRunning(&bound_);
         QObject::connect(&check_, &QTimer::timeout, [this] { checkEnd(); });
-        QObject::connect(&bound_, &QTimer::timeout, [this] { finish(); });
     }
     ~AudioSinkBackend() override
     {
         ended = nullptr;
+        outputFailed = nullptr;
         close();
     }
 
@@ -158,7 +163,8 @@ public:
         std::unique_ptr<PcmOutput> out = make_(format_, reason);
         if (!out)
             return false;
-        output_ = out.release();
+        PcmOutput* output = out.release();
+        output_ = output;
         EventHold::keepRunning(output_);
         buffer_ = new QBuffer(output_); // lives as long as the output reads it
         buffer_->setData(pcm_);
@@ -168,15 +174,20 @@ public:
         playing_ = true;
         endReached_ = false;
         lastPosition_ = -1;
-        output_->start(buffer_);
-        if (output_->error() != QAudio::NoError || output_->state() == QAudio::StoppedState) {
-            *reason = QStringLiteral("The sound output could not start.");
+        // An output that fails at once reports its stop from inside start:
+        // that is this call's failure, judged after it returns.
+        starting_ = true;
+        output->start(buffer_);
+        starting_ = false;
+        if (output_ != output || output->error() != QAudio::NoError
+            || output->state() == QAudio::StoppedState) {
+            *reason = kOutputWouldNotStart;
             playing_ = false;
             stop();
+            if (outputFailed)
+                outputFailed(*reason);
             return false;
         }
-        deadline_ = Clock::now() + format_.duration + PlaybackMargin;
-        bound_.start(format_.duration + PlaybackMargin);
         check_.start(format_.duration); // the earliest the end can come
         return true;
     }
@@ -185,7 +196,6 @@ public:
     {
         playing_ = false;
         check_.stop();
-        bound_.stop();
         if (output_) {
             PcmOutput* out = output_;
             output_ = nullptr;
@@ -208,15 +218,21 @@ public:
         pcm_.clear();
     }
 
-    bool isPlaying() override { return playing_ && Clock::now() < deadline_; }
+    bool isPlaying() override { return playing_; }
+    std::optional<milliseconds> length() const override { return format_.duration; }
 
 private:
     void onState(QAudio::State s)
     {
-        if (!playing_ || !output_)
+        if (starting_ || !playing_ || !output_)
             return;
         if (s == QAudio::StoppedState && output_->error() != QAudio::NoError) {
-            finish(); // the output failed
+            // The output failed: the sound server went away, say.
+            stop();
+            if (outputFailed)
+                outputFailed(kOutputWentAway);
+            if (ended)
+                ended();
             return;
         }
         if (s == QAudio::IdleState && !endReached_)
@@ -266,12 +282,11 @@ private:
     PcmOutput* output_ = nullptr;
     QBuffer* buffer_ = nullptr;
     QTimer check_;
-    QTimer bound_;
-    Clock::time_point deadline_{};
     qint64 lastPosition_ = -1;
     Clock::time_point lastMove_{};
     bool endReached_ = false;
     bool playing_ = false;
+    bool starting_ = false;
 };
 
 } // namespace
@@ -351,9 +366,19 @@ void setWaveBackendFactoryForTesting(std::function<std::unique_ptr<WaveBackend>(
     factory() = std::move(make);
 }
 
-WaveDevice::WaveDevice(QObject* parent) : QObject(parent)
+WaveDevice::WaveDevice(QObject* parent) : QObject(parent), bound_(new QTimer(this))
 {
     devices().push_back(this);
+    bound_->setSingleShot(true);
+    // A hold waiting for this playback must let its bound pass.
+    EventHold::keepRunning(bound_);
+    connect(bound_, &QTimer::timeout, this, [this] {
+        if (!playing_)
+            return;
+        // A sound output that never says the playback ended: stopped here.
+        backend_->stop();
+        backendFailed(kOutputHung);
+    });
 }
 
 WaveDevice::~WaveDevice()
@@ -362,6 +387,7 @@ WaveDevice::~WaveDevice()
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
     if (backend_) {
         backend_->ended = nullptr;
+        backend_->outputFailed = nullptr;
         backend_->close();
     }
 }
@@ -371,33 +397,34 @@ void WaveDevice::backendEnded()
     if (!playing_)
         return;
     playing_ = false;
+    bound_->stop();
+    emit playbackHeard();
     emit playbackEnded();
+}
+
+void WaveDevice::backendFailed(const QString& reason)
+{
+    const bool ends = playing_;
+    playing_ = false;
+    bound_->stop();
+    emit outputFailed(reason);
+    if (ends)
+        emit playbackEnded();
 }
 
 void WaveDevice::endPlayback()
 {
-    // A playback cut short by Stop or Close has ended too.
-    backendEnded();
-}
-
-bool WaveDevice::takeNoOutputNotice()
-{
-    if (!g_noOutputNoticeDue)
-        return false;
-    g_noOutputNoticeDue = false;
-    g_noOutputNoticeGiven = true;
-    return true;
+    // A playback cut short by Stop or Close has ended too, unheard.
+    if (!playing_)
+        return;
+    playing_ = false;
+    bound_->stop();
+    emit playbackEnded();
 }
 
 void WaveDevice::noteNoOutput()
 {
-    g_noOutputNoticeDue = !g_noOutputNoticeGiven;
-}
-
-void WaveDevice::resetNoOutputNoticeForTesting()
-{
-    g_noOutputNoticeDue = false;
-    g_noOutputNoticeGiven = false;
+    g_noOutput = true;
 }
 
 std::chrono::milliseconds WaveDevice::fileLength() const
@@ -426,6 +453,7 @@ bool WaveDevice::openFile()
     if (!backend_) {
         backend_ = factory() ? factory()() : makeAudioSinkBackend();
         backend_->ended = [this] { backendEnded(); };
+        backend_->outputFailed = [this](const QString& reason) { backendFailed(reason); };
     }
     const QString name = FileName.trimmed();
     const QString path = QFileInfo(name).isRelative() ? Folders::workingFile(name) : name;
@@ -458,10 +486,20 @@ void WaveDevice::Command(const QString& command)
         if ((!open_ || openedName_ != FileName) && !openFile())
             return;
         endPlayback(); // a playback still going is replaced
-        if (backend_->play(&lastError_))
+        g_noOutput = false;
+        if (backend_->play(&lastError_)) {
             playing_ = true;
-        else
+            if (const auto length = backend_->length()) {
+                deadline_ = Clock::now() + *length + margin_;
+                bound_->start(*length + margin_);
+            } else {
+                deadline_ = Clock::time_point::max();
+            }
+        } else {
             backend_->stop();
+            if (std::exchange(g_noOutput, false))
+                emit outputFailed(lastError_);
+        }
     } else if (c == QLatin1String("stop")) {
         if (backend_)
             backend_->stop();
@@ -479,7 +517,10 @@ int WaveDevice::Mode() const
 {
     if (!open_ || !backend_)
         return ModeNotOpen;
-    return backend_->isPlaying() ? ModePlaying : ModeStopped;
+    // Past its bound a playback no longer counts, even before the bound's
+    // timer has stopped it.
+    return playing_ && backend_->isPlaying() && Clock::now() < deadline_ ? ModePlaying
+                                                                         : ModeStopped;
 }
 
 } // namespace zq

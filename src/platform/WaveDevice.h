@@ -5,7 +5,10 @@
 // its sound has gone out of the sound output (not merely been handed to
 // it), and the device says so with playbackEnded; reading the mode needs no
 // event loop, and a playback ends at the latest at a bound (the file's
-// length plus PlaybackMargin) whatever the sound system does.
+// length plus the device's margin) whatever the sound system does.  A sound
+// output that is missing, will not start, goes away during a playback or
+// lets the bound pass is told with outputFailed; a playback heard to its
+// end with playbackHeard.
 //
 // Each window owns its own device.  The sound goes through a backend: the
 // real one on Qt Multimedia, or one that tests install.
@@ -20,6 +23,7 @@
 #include <optional>
 
 class QIODevice;
+class QTimer;
 
 namespace zq {
 
@@ -48,22 +52,32 @@ public:
     virtual ~WaveBackend() = default;
     // Prepares `path`; false (with the reason) when it cannot be played.
     virtual bool open(const QString& path, QString* reason) = 0;
-    // Starts from the beginning; returns at once.  False when it cannot.
+    // Starts from the beginning; returns at once.  False when it cannot;
+    // when the sound output is to blame (it would not start), outputFailed
+    // is called first.
     virtual bool play(QString* reason) = 0;
     virtual void stop() = 0;
     virtual void close() = 0;
-    // True while the sound is still going out; read without an event loop,
-    // and false once the playback's bound has passed.
+    // True while the sound is still going out; read without an event loop.
     virtual bool isPlaying() = 0;
+    // The playing length of the file opened; none when it is not known (the
+    // device then sets no bound on its playbacks).
+    virtual std::optional<std::chrono::milliseconds> length() const { return std::nullopt; }
 
     // Set by the device: a backend calls it (from the event loop, never from
     // inside one of the calls above) when a playback ends by itself: its
-    // sound has gone out, the output failed, or its bound passed.
+    // sound has gone out, or the output failed.
     std::function<void()> ended;
+    // Set by the device: the sound output failed (`reason`): it would not
+    // start (called from play), or it went away during a playback (from the
+    // event loop, before `ended`).
+    std::function<void(const QString& reason)> outputFailed;
 };
 
-// How much longer than its file a playback may last at most: a sound server
-// may take a second or more before the first sample is heard.
+// How much longer than its file a playback may last at most, by default: a
+// sound server may take a second or more before the first sample is heard.
+// A device whose playback keys a transmitter is held closer
+// (WaveDevice::setPlaybackMargin).
 constexpr std::chrono::milliseconds PlaybackMargin{4000};
 
 // A sound output that plays PCM pulled from a device, as Qt Multimedia's
@@ -91,7 +105,7 @@ using PcmOutputMaker = std::function<std::unique_ptr<PcmOutput>(const WaveFormat
 // the default output.  It ends a playback when the output's play position
 // reaches the file's length (the output going Idle only says that the last
 // data was handed over), or when the position stands still once all was
-// handed over, or at the playback's bound.
+// handed over, or when the output stops with an error (a failure).
 std::unique_ptr<WaveBackend> makeAudioSinkBackend(PcmOutputMaker makeOutput = {});
 
 // Tests install their own backend maker ({} restores the real one).
@@ -115,15 +129,15 @@ public:
     bool isPlaying() const { return Mode() == ModePlaying; }
     QString lastError() const { return lastError_; }
 
-    // True once per run when a playback failed because the machine has no
-    // sound output; the caller tells the operator then.
-    static bool takeNoOutputNotice();
-    // The reason text of that failure.
+    // How much longer than its file a playback may last (PlaybackMargin
+    // unless set); at that bound it is stopped as a failed output.
+    void setPlaybackMargin(std::chrono::milliseconds margin) { margin_ = margin; }
+
+    // The reason text of a play that failed for want of a sound output.
     static QString noOutputReason();
-    // Backends call this when a playback failed for want of a sound output.
+    // Backends call this when a play fails for want of a sound output (the
+    // device then tells outputFailed).
     static void noteNoOutput();
-    // Tests: the next failure for want of an output is told again.
-    static void resetNoOutputNoticeForTesting();
 
     // Stops every device that plays now, as its "Stop" would (the program
     // ends: nothing goes on sounding over a transmitter).
@@ -134,15 +148,26 @@ public:
     std::chrono::milliseconds fileLength() const;
 
 signals:
-    // A playback has ended: its sound has gone out, its bound has passed, or
-    // it was stopped or closed.  Emitted from the event loop or from Command.
+    // A playback has ended: its sound has gone out, its bound has passed, the
+    // output failed, or it was stopped or closed.  Emitted from the event
+    // loop or from Command.
     void playbackEnded();
+    // A playback's sound has gone out to its end: the output works.
+    void playbackHeard();
+    // The sound output failed (`reason`): none was found, it would not
+    // start, it went away during a playback, or a playback passed its bound
+    // (it is stopped).  A playback it ends is told ended right after.
+    void outputFailed(const QString& reason);
 
 private:
     bool openFile();
     void backendEnded();
+    void backendFailed(const QString& reason);
     void endPlayback();
     bool playing_ = false; // a playback was started and has not been reported ended
+    std::chrono::milliseconds margin_ = PlaybackMargin;
+    std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
+    QTimer* bound_ = nullptr;
     std::unique_ptr<WaveBackend> backend_;
     QString openedName_;
     bool open_ = false;

@@ -89,6 +89,63 @@ TEST_F(VoiceNavigationTest, TheInStateWindowSpeaksTheStateBoxAtLevelTwo)
     EXPECT_EQ(visit(w, {w.txtCntry, w.txtCall}), (QStringList{"SPC", "Call"}));
 }
 
+TEST_F(VoiceNavigationTest, ASoundServerGoneKeepsTheContactAndIsSaidOnceInTheRow)
+{
+    // The sound server has gone while the program runs: every prompt's
+    // output fails as it starts.  At level 2 the operator types a contact
+    // through the boxes; nothing ends the program, the contact stays, and
+    // the loss is said once, in the row.
+    FakeServerOutput::Record record;
+    setWaveBackendFactoryForTesting([&record] {
+        return makeAudioSinkBackend([&record](const WaveFormat& f, QString*) {
+            return std::make_unique<FakeServerOutput>(f, std::chrono::milliseconds(0),
+                                                      std::chrono::milliseconds(0), record,
+                                                      FakeServerOutput::Fault::FailsToStart);
+        });
+    });
+    const QString lost =
+        QStringLiteral("The sound output would not start: the wave file was not played.");
+    int told = 0;
+    QString rowWhenTold;
+    LogWindow* window = nullptr;
+    QObject watcher;
+    QObject::connect(&VoiceKeyer::instance(), &VoiceKeyer::deviceFailed, &watcher, [&] {
+        ++told;
+        // Read once every receiver has had it.
+        QTimer::singleShot(0, [&] {
+            if (window)
+                rowWhenTold = window->lblDialog->text();
+        });
+    });
+    st.VoiceNavigationLevel = 2;
+    LogWindow& w = open(1);
+    window = &w;
+    env.prompt().clear();
+    DefaultInstance<BlindFrm>();
+    const struct {
+        EntryBox* box;
+        const char* typed;
+    } row[] = {{w.txtCall, "W5ABC"}, {w.txtRSTR, "599"}, {w.txtSec, "Alderbrook"},
+               {w.txtRSTS, "599"}};
+    for (const auto& f : row) {
+        f.box->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QTest::keyClicks(f.box, QString::fromLatin1(f.typed));
+    }
+    w.txtCall->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_GE(record.starts, 4);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(rowWhenTold, lost);
+    EXPECT_EQ(w.txtCall->text(), "W5ABC");
+    EXPECT_EQ(w.txtRSTR->text(), "599");
+    EXPECT_FALSE(w.txtSec->text().isEmpty());
+    EXPECT_EQ(w.txtRSTS->text(), "599");
+    EXPECT_TRUE(env.prompt().messageTexts().isEmpty())
+        << env.prompt().messageTexts().join("|").toStdString();
+    setWaveBackendFactoryForTesting({});
+}
+
 TEST_F(VoiceNavigationTest, WithoutPromptFilesNothingIsHeardAndNothingFails)
 {
     for (const QString& f : QDir(env.workDir()).entryList({"*.wav"}))

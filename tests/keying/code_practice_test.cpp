@@ -9,6 +9,7 @@
 #include "keying/BlindFrm.h"
 #include "keying/CWFrm.h"
 #include "keying/CodePractice.h"
+#include "keying/CwKeyer.h"
 #include "keying/KeyingState.h"
 #include "keying/PhoneFrm.h"
 #include "keying/frmCodePractice.h"
@@ -149,7 +150,7 @@ TEST_F(CodePracticeTest, SendKeysEveryCharacterAndShowsItAsSent)
     EXPECT_EQ(sent(), "TEST 5 ");
     EXPECT_EQ(cp->Text1->textCursor().position(), 7);
     EXPECT_EQ(cp->focusWidget(), cp->Text1);
-    EXPECT_TRUE(ks.CwSendBuffer.isEmpty());
+    EXPECT_TRUE(CwKeyer::instance().sendBufferEmpty());
 
     // An empty text sends nothing.
     cp->Text2->clear();
@@ -315,7 +316,7 @@ TEST_F(CodePracticeTest, AKeyLineThatCannotBeHadStopsTheSendWithOneMessage)
         EXPECT_EQ(env.prompt().messageTitles(), QStringList{c.title});
         EXPECT_EQ(sent(), "");
         EXPECT_TRUE(cp->PracticeText.isEmpty());
-        EXPECT_TRUE(ks.CwSendBuffer.isEmpty());
+        EXPECT_TRUE(CwKeyer::instance().sendBufferEmpty());
         EXPECT_TRUE(real.transitions().empty());
     }
 }

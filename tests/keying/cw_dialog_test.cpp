@@ -276,11 +276,11 @@ TEST(CwDialog, WinKeyAndCodePracticeWindows)
     EXPECT_TRUE(cw.cmdConfWinkey->isVisibleTo(&cw)); // stays
     cw.cmdConfWinkey->click();
 
-    KeyingState::instance().CwSendBuffer = QStringLiteral("LEFT OVER");
+    CwKeyer::instance().setSendBuffer(QStringLiteral("LEFT OVER"));
     cw.Command7->click();
     EXPECT_EQ(modal, (QStringList{"frmWinKey", "frmCodePractice"}));
     EXPECT_FALSE(WindowRegistry::isLoaded<frmCodePractice>());
-    EXPECT_TRUE(KeyingState::instance().CwSendBuffer.isEmpty());
+    EXPECT_TRUE(CwKeyer::instance().sendBufferEmpty());
 }
 
 TEST(CwDialog, FitsTheWorkAreaAndHasNoCloseControl)

@@ -116,8 +116,8 @@ TEST_F(CwKeyingTest, ASpeedBelowOneOrNoNumberKeysNothingAndTakesNoTime)
         cw.Text[11]->setText(QString::fromLatin1(speed));
         EXPECT_EQ(send("CQ"), "");
         EXPECT_DOUBLE_EQ(rec.elapsedMs(), 0.0);
-        EXPECT_TRUE(ks.CwSendBuffer.isEmpty());
-        EXPECT_EQ(ks.CwSendingBusy, 0);
+        EXPECT_TRUE(CwKeyer::instance().sendBufferEmpty());
+        EXPECT_FALSE(CwKeyer::instance().sendingBusy());
     }
     for (const auto& t : rec.transitions())
         EXPECT_FALSE(t.down);
@@ -306,8 +306,8 @@ TEST_F(CwKeyingTest, ANewMessageReplacesWhatFollowsTheCharacterBeingKeyed)
         int f1 = 112;
         CwKeyer::instance().FKeyCW(f1);
         EXPECT_EQ(rec.keyedText(20).toStdString(), c.keyed);
-        EXPECT_TRUE(ks.CwSendBuffer.isEmpty());
-        EXPECT_EQ(ks.CwSendingBusy, 0);
+        EXPECT_TRUE(CwKeyer::instance().sendBufferEmpty());
+        EXPECT_FALSE(CwKeyer::instance().sendingBusy());
     }
 }
 
@@ -404,13 +404,13 @@ TEST_F(CwKeyingTest, APortThatCannotBeOpenedReportsOnceAndDropsTheRest)
         EXPECT_EQ(env.prompt().messageTitles(), QStringList{"Invalid port."});
         EXPECT_EQ(env.prompt().beeps(), 1);
         EXPECT_EQ(modal, QStringList{"CWFrm"}); // shown to put the port right
-        EXPECT_TRUE(ks.CwSendBuffer.isEmpty());
+        EXPECT_TRUE(CwKeyer::instance().sendBufferEmpty());
         EXPECT_TRUE(real.transitions().empty());
         EXPECT_DOUBLE_EQ(real.elapsedMs(), 0.0);
-        EXPECT_EQ(ks.CwSendingBusy, 0);
+        EXPECT_FALSE(CwKeyer::instance().sendingBusy());
         EXPECT_FALSE(CwKeyer::instance().repeatPending());
     }
-    ks.CwRepeatActive = 0;
+    CwKeyer::instance().endRepeat();
 }
 
 // A port the operator may not open (a device of a group the user is not
@@ -502,7 +502,7 @@ TEST_F(CwKeyingTest, ClosingTheKeyerMidMessageLeavesNoLineDown)
     ASSERT_FALSE(t.empty());
     EXPECT_FALSE(t.back().down);
     EXPECT_FALSE(KeyingPorts::instance().holds(KeyingOwner::CwKeyLine));
-    EXPECT_TRUE(ks.CwSendBuffer.isEmpty());
+    EXPECT_TRUE(CwKeyer::instance().sendBufferEmpty());
 }
 
 TEST_F(CwKeyingTest, UnloadingTheCwWindowMidMessageLeavesTheKeyerSendingIt)
@@ -520,7 +520,7 @@ TEST_F(CwKeyingTest, UnloadingTheCwWindowMidMessageLeavesTheKeyerSendingIt)
     EXPECT_FALSE(t.back().down);
     EXPECT_EQ(rec.keyedText(20), QStringLiteral("TEST TEST TEST"));
     EXPECT_TRUE(KeyingPorts::instance().holds(KeyingOwner::CwKeyLine));
-    EXPECT_TRUE(ks.CwSendBuffer.isEmpty());
+    EXPECT_TRUE(CwKeyer::instance().sendBufferEmpty());
 }
 
 TEST(CwMacros, FourPassesThatEnd)

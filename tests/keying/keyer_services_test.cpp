@@ -85,28 +85,29 @@ TEST_F(CwKeyerTest, MessageKeysAreSentWithNoKeyerWindowLoaded)
     int f2 = 113;
     keyer.FKeyCW(f2);
     EXPECT_TRUE(rec.transitions().empty());
-    EXPECT_TRUE(ks.CwSendBuffer.isEmpty());
+    EXPECT_TRUE(CwKeyer::instance().sendBufferEmpty());
 }
 
 TEST_F(CwKeyerTest, F1RepeatsUntilEndedAndCloseReleasesTheLine)
 {
     onRts();
     keyer.setMessage(1, QStringLiteral("E"));
-    keyer.setRepeatDelay(QStringLiteral("2"));
+    keyer.setRepeatDelay(QStringLiteral("0.05"));
+    keyer.setRepeatIntervalMs(50); // as the CW window sets it from the box
     int f1 = 112;
     keyer.FKeyCW(f1);
     EXPECT_EQ(rec.keyedText(20), "E");
-    EXPECT_EQ(ks.CwRepeatActive, 1);
-    EXPECT_EQ(keyer.repeatIntervalMs(), 2000);
-    EXPECT_TRUE(FakeWinKeyer::waitUntil([&] { return keyer.repeatPending(); }));
+    EXPECT_TRUE(keyer.repeatActive());
+    EXPECT_EQ(keyer.repeatIntervalMs(), 50);
 
-    // The delay runs out: F1 goes again.
-    rec.restart();
-    keyer.setRepeatDueForTesting(0);
-    EXPECT_TRUE(FakeWinKeyer::waitUntil([&] { return rec.keyedText(20) == "E"; }));
+    // Each time the delay runs out after the sending, F1 goes again.
+    for (int round = 0; round < 2; ++round) {
+        rec.restart();
+        EXPECT_TRUE(FakeWinKeyer::waitUntil([&] { return rec.keyedText(20) == "E"; }));
+    }
 
     keyer.endRepeat();
-    EXPECT_EQ(ks.CwRepeatActive, 0);
+    EXPECT_FALSE(keyer.repeatActive());
     EXPECT_FALSE(keyer.repeatPending());
     EXPECT_TRUE(KeyingPorts::instance().holds(KeyingOwner::CwKeyLine));
     keyer.close();
@@ -123,16 +124,64 @@ TEST_F(CwKeyerTest, AnInvalidPortIsReportedOnceAndTheTextDropped)
             *error = QStringLiteral("no such device");
         return std::unique_ptr<KeyLine>();
     });
-    int setupShown = 0;
-    keyer.showSetup = [&] { ++setupShown; };
+    // The keyer says it and goes on; with no window of its own to show,
+    // nothing opens.
+    QSignalSpy invalid(&keyer, &CwKeyer::invalidPort);
     onRts();
     keyer.setMessage(1, QStringLiteral("TEST"));
     int f1 = 112;
     keyer.FKeyCW(f1);
     EXPECT_TRUE(keyer.LastSendFailed());
-    EXPECT_EQ(env.prompt().messageTitles(), QStringList{"Invalid port."});
-    EXPECT_EQ(setupShown, 1);
-    EXPECT_TRUE(ks.CwSendBuffer.isEmpty());
+    ASSERT_EQ(invalid.size(), 1);
+    EXPECT_EQ(invalid[0][0].toString(), "The port you have selected for CW keying is invalid.  "
+                                        "Please select another or enter 0 for none.");
+    EXPECT_TRUE(env.prompt().calls().empty());
+    EXPECT_TRUE(keyer.sendBufferEmpty());
+}
+
+TEST_F(CwKeyerTest, AKeyLineWhoseControlFailsIsAFailureSaidOnceNeverAnEcho)
+{
+    // The port opens, but its device refuses to change the key line: the
+    // message is dropped at its first element, nothing is echoed as sent,
+    // the repeat ends, and the failure is said once until the line keys
+    // again.
+    onRts();
+    keyer.setMessage(1, QStringLiteral("CQ TEST"));
+    keyer.setMessage(2, QStringLiteral("TU"));
+    keyer.setRepeatDelay(QStringLiteral("0.05"));
+    keyer.setRepeatIntervalMs(50);
+    QSignalSpy failed(&keyer, &CwKeyer::deviceFailed);
+    QSignalSpy back(&keyer, &CwKeyer::deviceBack);
+    QSignalSpy row(&keyer, &CwKeyer::rowMessage);
+    rec.refuseLineControl(true);
+    for (int code : {112, 113}) {
+        SCOPED_TRACE(code);
+        keyer.FKeyCW(code);
+        EXPECT_TRUE(keyer.LastSendFailed());
+        EXPECT_TRUE(keyer.sendBufferEmpty());
+        EXPECT_FALSE(keyer.repeatActive());
+        EXPECT_FALSE(keyer.repeatPending());
+        EXPECT_TRUE(rec.transitions().empty());
+    }
+    settle();
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed[0][0].toString(),
+              "The CW key line (serial port 1, RTS line) cannot be keyed: nothing was sent.");
+    EXPECT_TRUE(row.isEmpty()); // no echo
+    EXPECT_TRUE(back.isEmpty());
+    EXPECT_TRUE(env.prompt().calls().empty());
+
+    // The line keys again: said back once, the message keyed and echoed.
+    rec.refuseLineControl(false);
+    int f2 = 113;
+    keyer.FKeyCW(f2);
+    EXPECT_FALSE(keyer.LastSendFailed());
+    EXPECT_EQ(rec.keyedText(20), "TU");
+    ASSERT_EQ(back.size(), 1);
+    EXPECT_EQ(back[0][0].toString(), "The CW key line works again.");
+    ASSERT_FALSE(row.isEmpty());
+    EXPECT_EQ(row.back()[0].toString(), ""); // the end of the echo
+    EXPECT_EQ(failed.size(), 1);
 }
 
 TEST(CwKeyerWinKeyer, TheMessageAndSpeedStepsGoToTheKeyerByteForByte)

@@ -23,6 +23,7 @@
 #include <QMediaDevices>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -125,7 +126,7 @@ TEST_F(PhoneTest, AKeyPlaysItsFileWithPttOnTheChosenLines)
         endPlayback();
         EXPECT_FALSE(voice.isPlaying());
         EXPECT_EQ(keyed(), c.keyedWhilePlaying + c.releasedAtEnd);
-        EXPECT_EQ(ks.PhoneRepeatActive, 0);
+        EXPECT_FALSE(voice.repeatActive());
     }
     // The design address "&H378" is the parallel port keyed.
     EXPECT_EQ(rec.openedPorts().back(), KeyLinePort::parallel("&H378"));
@@ -194,38 +195,42 @@ TEST_F(PhoneTest, TheRepeatPause)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        ks.PhoneRepeatActive = 0;
+        voice.endRepeat();
         phone.txtPHLoop->setText(c.typed);
         phone.txtPHLoop_LostFocus();
         EXPECT_EQ(phone.txtPHLoop->text(), c.boxAfterLeaving);
         EXPECT_EQ(voice.repeatIntervalMs(), c.intervalMs);
         key(112);
-        EXPECT_EQ(ks.PhoneRepeatActive, c.intervalMs > 0 ? 1 : 0);
-        EXPECT_FALSE(voice.repeatPending()); // the pause runs from the end
-        endPlayback();
-        EXPECT_EQ(voice.repeatPending(), c.intervalMs > 0);
+        EXPECT_EQ(voice.repeatActive(), c.intervalMs > 0);
         voice.endRepeat();
+        endPlayback();
     }
 
-    // The repeat plays F1 again when its pause has run.
-    phone.txtPHLoop->setText("2");
+    // The pause runs from the end of the message, then F1 plays again with
+    // PTT, and again after each end, until a key of the log window.
+    phone.Text[10]->setText("1");
+    phone.txtPHLoop->setText("0.05");
     phone.txtPHLoop_LostFocus();
     key(112);
-    endPlayback();
     calls();
-    voice.setRepeatDueForTesting(0); // the pause has run
-    QStringList replayed;
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        replayed += calls();
-        return replayed.contains(QStringLiteral("play"));
-    }));
-    EXPECT_EQ(replayed, (QStringList{"open cq.wav", "play"}));
+    rec.restart();
+    for (int round = 0; round < 2; ++round) {
+        endPlayback();
+        QStringList replayed;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            replayed += calls();
+            return replayed.contains(QStringLiteral("play"));
+        }));
+        EXPECT_EQ(replayed, (QStringList{"open cq.wav", "play"}));
+    }
+    EXPECT_EQ(keyed(), (QStringList{"RTS-", "RTS+", "RTS-", "RTS+"}));
+    phone.Text[10]->setText("0");
 
     // Test starts the repeat too, exactly as F1.
     voice.stop();
-    ks.PhoneRepeatActive = 0;
+    voice.endRepeat();
     phone.Command11->click();
-    EXPECT_EQ(ks.PhoneRepeatActive, 1);
+    EXPECT_TRUE(voice.repeatActive());
     EXPECT_TRUE(voice.isPlaying());
 
     // A pause that is not a number: F1 plays nothing, the other keys play.
@@ -410,26 +415,141 @@ TEST_F(PhoneTest, BrowseAndTheKeyFilters)
     EXPECT_EQ(phone.Text[11]->text(), "&H37B");
 }
 
-TEST_F(PhoneTest, WithoutSoundOutputOneMessageOnceThePttIsReleased)
+TEST_F(PhoneTest, WithoutSoundOutputToldOnceThePttIsReleased)
 {
+    QSignalSpy failed(&voice, &VoiceKeyer::deviceFailed);
     sound.world.failPlay = true;
     phone.Text[10]->setText("1");
     for (int i = 0; i < 2; ++i) {
         key(112);
         EXPECT_FALSE(voice.isPlaying());
-        EXPECT_TRUE(env.prompt().messageTexts().isEmpty() || i > 0);
         settle();
         EXPECT_EQ(keyed().size(), 2 * (i + 1));
         EXPECT_EQ(keyed().value(2 * i + 1), QStringLiteral("RTS-"));
     }
     EXPECT_EQ(keyed(), (QStringList{"RTS+", "RTS-", "RTS+", "RTS-"}));
-    // It names what is missing.
-    EXPECT_EQ(env.prompt().messageTexts(),
-              QStringList{"No sound output was found. Voice keying and voice navigation play "
-                          "through the desktop's sound server (PulseAudio, or PipeWire with its "
-                          "PulseAudio service), and none answers: the wave file cannot be "
-                          "played."});
-    EXPECT_EQ(env.prompt().messageTitles(), QStringList{"No sound output."});
+    // Said once, naming what is missing; no message box.
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed[0][0].toString(),
+              "No sound output was found. Voice keying and voice navigation play "
+              "through the desktop's sound server (PulseAudio, or PipeWire with its "
+              "PulseAudio service), and none answers: the wave file cannot be "
+              "played.");
+    EXPECT_TRUE(env.prompt().messageTexts().isEmpty());
+}
+
+TEST_F(PhoneTest, APttLineThatRefusesItsControlSendsNothingAndIsToldOnce)
+{
+    // The ports open, but their devices refuse to change the line: the
+    // message is not played, nothing stays keyed, the repeat ends, and the
+    // failure is told once until a line keys again.
+    QSignalSpy failed(&voice, &VoiceKeyer::deviceFailed);
+    QSignalSpy back(&voice, &VoiceKeyer::deviceBack);
+    phone.txtPHLoop->setText("0.05");
+    phone.txtPHLoop_LostFocus();
+    rec.refuseLineControl(true);
+    const struct {
+        const char* option;
+        const char* port;
+        const char* told;
+    } cases[] = {
+        {"DTR", "1", "The PTT line (serial port 1, DTR line) cannot be keyed: the message was not sent."},
+        {"Parallel", "0", "The PTT line (parallel port &H378) cannot be keyed: the message was not sent."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        (c.option[0] == 'D' ? phone.Option2 : phone.Option3)->click();
+        phone.Text[10]->setText(c.port);
+        const qsizetype before = failed.size();
+        for (int i = 0; i < 2; ++i) {
+            calls();
+            key(112);
+            EXPECT_EQ(calls(), QStringList{});
+            settle();
+            EXPECT_FALSE(voice.repeatActive());
+            EXPECT_FALSE(voice.pttKeyed());
+        }
+        ASSERT_EQ(failed.size(), before + 1);
+        EXPECT_EQ(failed.back()[0].toString(), QString::fromLatin1(c.told));
+        EXPECT_TRUE(rec.transitions().empty());
+
+        rec.refuseLineControl(false);
+        voice.endRepeat();
+        key(113);
+        EXPECT_TRUE(voice.isPlaying());
+        ASSERT_EQ(back.size(), failed.size());
+        EXPECT_EQ(back.back()[0].toString(), "The PTT line works again.");
+        endPlayback();
+        rec.restart();
+        rec.refuseLineControl(true);
+    }
+    EXPECT_TRUE(env.prompt().messageTexts().isEmpty());
+}
+
+TEST_F(PhoneTest, ASoundOutputThatFailsDropsPttEndsTheRepeatAndIsToldOnceUntilItIsBack)
+{
+    // The real backend on a sound server that refuses to start, goes away
+    // 100 ms into the message, or takes the message and never plays it.
+    // PTT drops (the hung one at its bound), the F1 repeat ends, and the
+    // failure is told once however often it happens, until a message has
+    // been heard whole again.
+    using Fault = FakeServerOutput::Fault;
+    Fault fault = Fault::None;
+    FakeServerOutput::Record record;
+    setWaveBackendFactoryForTesting([&] {
+        return makeAudioSinkBackend([&](const WaveFormat& f, QString*) {
+            return std::make_unique<FakeServerOutput>(f, std::chrono::milliseconds(0),
+                                                      std::chrono::milliseconds(0), record, fault,
+                                                      std::chrono::milliseconds(100));
+        });
+    });
+    QSignalSpy failed(&voice, &VoiceKeyer::deviceFailed);
+    QSignalSpy back(&voice, &VoiceKeyer::deviceBack);
+    env.writeWorkFile("short.wav", makeWaveFile(300, 8000, 1, 16));
+    phone.Text[1]->setText("short.wav");
+    phone.Text[10]->setText("1");
+    phone.txtPHLoop->setText("0.05");
+    phone.txtPHLoop_LostFocus();
+    auto f1Released = [&] {
+        rec.restart();
+        key(112);
+        EXPECT_EQ(keyed().value(0), QStringLiteral("RTS+"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return keyed().size() == 2; }, 5000));
+        EXPECT_EQ(keyed(), (QStringList{"RTS+", "RTS-"}));
+    };
+    const struct {
+        Fault fault;
+        const char* told;
+    } cases[] = {
+        {Fault::FailsToStart, "The sound output would not start: the wave file was not played."},
+        {Fault::Vanishes, "The sound output went away: the wave file was cut off."},
+        {Fault::Hangs, "The sound output did not finish the wave file in time: it was cut off."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        fault = c.fault;
+        const qsizetype before = failed.size();
+        for (int i = 0; i < 2; ++i) {
+            f1Released();
+            EXPECT_FALSE(voice.repeatActive());
+            EXPECT_FALSE(voice.pttKeyed());
+        }
+        ASSERT_EQ(failed.size(), before + 1); // once
+        EXPECT_EQ(failed.back()[0].toString(), QString::fromLatin1(c.told));
+
+        // Back: a message heard whole; the repeat works again.
+        fault = Fault::None;
+        const qsizetype backBefore = back.size();
+        f1Released();
+        ASSERT_EQ(back.size(), backBefore + 1);
+        EXPECT_EQ(back.back()[0].toString(), "The sound output works again.");
+        EXPECT_TRUE(voice.repeatActive());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return keyed().size() == 3; }, 5000)); // repeated
+        voice.endRepeat();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !voice.pttKeyed(); }, 5000));
+    }
+    EXPECT_TRUE(env.prompt().messageTexts().isEmpty());
+    setWaveBackendFactoryForTesting({});
 }
 
 } // namespace
@@ -465,6 +585,7 @@ TEST(PhoneRealBackend, WithoutASoundDeviceFailsCleanlyWithOneMessage)
     TestEnv env;
     env.writeWorkFile("cq.wav", makeWaveFile(300));
     PhoneFrm& phone = DefaultInstance<PhoneFrm>();
+    QSignalSpy failed(&VoiceKeyer::instance(), &VoiceKeyer::deviceFailed);
     phone.Text[1]->setText("cq.wav");
     for (int i = 0; i < 2; ++i) {
         int f1 = 112;
@@ -474,5 +595,7 @@ TEST(PhoneRealBackend, WithoutASoundDeviceFailsCleanlyWithOneMessage)
             QCoreApplication::processEvents(); // the device's end
         EXPECT_FALSE(VoiceKeyer::instance().pttKeyed());
     }
-    EXPECT_EQ(env.prompt().messageTexts(), QStringList{WaveDevice::noOutputReason()});
+    ASSERT_EQ(failed.size(), 1); // told once
+    EXPECT_EQ(failed[0][0].toString(), WaveDevice::noOutputReason());
+    EXPECT_TRUE(env.prompt().messageTexts().isEmpty());
 }

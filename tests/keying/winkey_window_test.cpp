@@ -229,6 +229,27 @@ TEST_F(WinKeyWindowTest, DoneWritesWkTxtAndHides)
     EXPECT_EQ(env.prompt().beeps(), 1);
 }
 
+TEST_F(WinKeyWindowTest, TheSpeedShownAndStoredIsTheOneInForce)
+{
+    // The window made at 20 WPM; the log window's Up arrow three times takes
+    // the CW speed (and the open keyer) to 23: the window shows 23 and Done
+    // stores it.  A speed the keyer would not take (4) leaves the box.
+    DefaultInstance<CWFrm>().Text[11]->setText(QStringLiteral("20"));
+    frmWinKey& w = DefaultInstance<frmWinKey>();
+    EXPECT_EQ(w.txtWKWPM->text(), "20");
+    ASSERT_TRUE(openFakeKeyer(keyer));
+    ks.CwKeyingMethod = 5;
+    CwKeyer& cw = CwKeyer::instance();
+    for (int i = 0; i < 3; ++i)
+        cw.speedUp();
+    EXPECT_TRUE(keyerGot(hex("0215 0216 0217")));
+    EXPECT_EQ(w.txtWKWPM->text(), "23");
+    cw.setSpeed(QStringLiteral("4"));
+    EXPECT_EQ(w.txtWKWPM->text(), "23");
+    w.cmdDone->click();
+    EXPECT_EQ(readWk().split('\n').value(1), "\"23\"\r");
+}
+
 TEST_F(WinKeyWindowTest, OpenSendsTheSettingsInOrderAndClose)
 {
     frmWinKey& w = DefaultInstance<frmWinKey>();
@@ -382,15 +403,15 @@ TEST_F(WinKeyWindowTest, SendingOpensTheKeyerAndFeedsEachCharacterOnce)
     w.Command3->click(); // closed: opens first
     ASSERT_TRUE(keyer.waitForBytes(5 + 13 + 17));
     EXPECT_TRUE(keyerGot(hex("000455 0002") + hex(kDesignSettings) + "VVV TEST DE W5ABC"));
-    EXPECT_TRUE(ks.CwSendBuffer.isEmpty());
-    EXPECT_EQ(ks.CwSendingBusy, 0);
+    EXPECT_TRUE(CwKeyer::instance().sendBufferEmpty());
+    EXPECT_FALSE(CwKeyer::instance().sendingBusy());
 
     // XOFF holds the characters back; Test meanwhile appends to the text
     // that waits, without a second sender.
     keyer.send(hex("c5"));
     ASSERT_TRUE(FakeWinKeyer::waitUntil([] { return wk_getstatus() == 5; }));
-    ks.CwSendBuffer = QStringLiteral("CQ !\r\x01\u00c4");
-    CwKeyer::instance().winKeyerTransmit();
+    CwKeyer::instance().setSendBuffer(QStringLiteral("CQ !\r\x01\u00c4"));
+    CwKeyer::instance().WKTransmit();
     idle();
     EXPECT_TRUE(CwKeyer::instance().winKeyerTransmitting());
     w.Command3_Click();
@@ -403,10 +424,10 @@ TEST_F(WinKeyWindowTest, SendingOpensTheKeyerAndFeedsEachCharacterOnce)
     // Stop: the keyer's buffer and the waiting text are dropped.
     keyer.send(hex("c5"));
     ASSERT_TRUE(FakeWinKeyer::waitUntil([] { return wk_getstatus() == 5; }));
-    ks.CwSendBuffer = QStringLiteral("TEST");
-    CwKeyer::instance().winKeyerTransmit();
+    CwKeyer::instance().setSendBuffer(QStringLiteral("TEST"));
+    CwKeyer::instance().WKTransmit();
     w.cmdStop->click();
-    EXPECT_TRUE(ks.CwSendBuffer.isEmpty());
+    EXPECT_TRUE(CwKeyer::instance().sendBufferEmpty());
     ASSERT_TRUE(FakeWinKeyer::waitUntil([&] { return !CwKeyer::instance().winKeyerTransmitting(); }));
     EXPECT_TRUE(keyerGot(hex("0a")));
 }
@@ -416,11 +437,11 @@ TEST_F(WinKeyWindowTest, KeyerThatDoesNotAnswerDropsTheTextWithOneMessage)
     frmWinKey& w = DefaultInstance<frmWinKey>();
     useFakeKeyerPort(keyer);
     keyer.setSilent(true);
-    ks.CwSendBuffer = QStringLiteral("CQ TEST");
-    CwKeyer::instance().winKeyerTransmit();
-    CwKeyer::instance().winKeyerTransmit(); // a second call while opening adds nothing
+    CwKeyer::instance().setSendBuffer(QStringLiteral("CQ TEST"));
+    CwKeyer::instance().WKTransmit();
+    CwKeyer::instance().WKTransmit(); // a second call while opening adds nothing
     ASSERT_TRUE(FakeWinKeyer::waitUntil([&] { return !CwKeyer::instance().winKeyerTransmitting(); }));
-    EXPECT_TRUE(ks.CwSendBuffer.isEmpty());
+    EXPECT_TRUE(CwKeyer::instance().sendBufferEmpty());
     EXPECT_EQ(env.prompt().messageTexts().size(), 1);
     EXPECT_EQ(w.lblOpenStatus->text(), "No Echo Response");
     EXPECT_EQ(ks.WinKeyerOpen, 0);
@@ -433,12 +454,12 @@ TEST_F(WinKeyWindowTest, UnpluggedKeyerDropsTheWaitingText)
     ASSERT_TRUE(openFakeKeyer(keyer));
     keyer.send(hex("c5"));
     ASSERT_TRUE(FakeWinKeyer::waitUntil([] { return wk_getstatus() == 5; }));
-    ks.CwSendBuffer = QStringLiteral("CQ TEST");
-    CwKeyer::instance().winKeyerTransmit();
+    CwKeyer::instance().setSendBuffer(QStringLiteral("CQ TEST"));
+    CwKeyer::instance().WKTransmit();
     keyer.unplug();
     ASSERT_TRUE(FakeWinKeyer::waitUntil([&] { return ks.WinKeyerOpen == 0; }));
     EXPECT_FALSE(CwKeyer::instance().winKeyerTransmitting());
-    EXPECT_TRUE(ks.CwSendBuffer.isEmpty());
+    EXPECT_TRUE(CwKeyer::instance().sendBufferEmpty());
     EXPECT_EQ(w.lblOpenStatus->text(), "Closed");
     EXPECT_EQ(w.lblVersion->text(), "Version #");
 }
@@ -495,7 +516,6 @@ TEST_F(WinKeyWindowTest, TheF1RepeatWaitsForTheWholeMessage)
     int f1 = 112;
     CwKeyer::instance().FKeyCW(f1);
     const bool twice = keyer.waitForBytes(120, 10000);
-    ks.CwRepeatActive = 0;
     CwKeyer::instance().endRepeat();
     ASSERT_TRUE(twice);
     EXPECT_EQ(keyer.received().left(120), (message + message).toLatin1());
@@ -527,8 +547,8 @@ TEST_F(WinKeyWindowTest, AWinKeyerAndParallelPushToTalkKeepBoth)
     EXPECT_EQ(w.lblOpenStatus->text(), status);
 
     // The keyer still sends while push-to-talk is down.
-    ks.CwSendBuffer = QStringLiteral("TEST");
-    CwKeyer::instance().winKeyerTransmit();
+    CwKeyer::instance().setSendBuffer(QStringLiteral("TEST"));
+    CwKeyer::instance().WKTransmit();
     ASSERT_TRUE(FakeWinKeyer::waitUntil([&] { return !CwKeyer::instance().winKeyerTransmitting(); }));
     EXPECT_TRUE(keyerGot("TEST"));
     FakeWaveBackend::finishAll(sound.world);

@@ -134,10 +134,16 @@ TEST_F(KeyMapTest, OtherCtrlKeysConsumeOnlyTheirOwnCharacter)
     EXPECT_EQ(w.txtCall->text(), "A");
 
     // Ctrl+X is no shortcut: nothing typed, and it stops a running repeat.
-    ks.CwRepeatActive = 1;
+    CWFrm& cw = DefaultInstance<CWFrm>();
+    cw.Option1->click();
+    cw.Text[1]->setText(QStringLiteral("E"));
+    cw.txtCWLoop->setText(QStringLiteral("30"));
+    int f1 = 112;
+    CwKeyer::instance().FKeyCW(f1);
+    ASSERT_TRUE(CwKeyer::instance().repeatActive());
     press(w.txtCall, Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(w.txtCall->text(), "A");
-    EXPECT_EQ(ks.CwRepeatActive, 0);
+    EXPECT_FALSE(CwKeyer::instance().repeatActive());
     press(w.txtCall, Qt::Key_B);
     EXPECT_EQ(w.txtCall->text(), "AB");
 
@@ -178,24 +184,29 @@ TEST_F(KeyMapTest, AnyKeyStopsTheAutomaticRepeats)
     FakeWaveBackend::Install sound;
     env.writeWorkFile(QStringLiteral("cq.wav"), makeWaveFile(60000, 1000, 1, 8));
     PhoneFrm& phone = DefaultInstance<PhoneFrm>();
-    phone.Text[2]->setText(QStringLiteral("cq.wav"));
-    int f2 = 113;
+    phone.Text[1]->setText(QStringLiteral("cq.wav"));
+    phone.txtPHLoop->setText(QStringLiteral("30"));
+    phone.txtPHLoop_LostFocus();
+    int f1 = 112;
     VoiceKeyer& voice = VoiceKeyer::instance();
-    voice.FKeyPhone(f2);
-    CwKeyer::instance().setRepeatDueForTesting(60000);
-    voice.setRepeatDueForTesting(60000);
-    ks.CwRepeatActive = 1;
-    ks.PhoneRepeatActive = 1;
-    ks.CwSendBuffer = QStringLiteral("CQ TEST");
+    voice.FKeyPhone(f1);
+    ASSERT_TRUE(voice.repeatActive());
+    // F1 on the WinKeyer with a repeat delay; more text waits to be sent.
+    cw.Text[1]->setText(QStringLiteral("E"));
+    cw.txtCWLoop->setText(QStringLiteral("30"));
+    CwKeyer::instance().FKeyCW(f1);
+    ASSERT_TRUE(keyer.waitForBytes(1));
+    ASSERT_TRUE(CwKeyer::instance().repeatActive());
+    CwKeyer::instance().appendToSendBuffer(QStringLiteral("CQ TEST"));
 
     press(w.txtCall, Qt::Key_Shift, Qt::ShiftModifier);
-    EXPECT_EQ(ks.CwRepeatActive, 0);
-    EXPECT_EQ(ks.PhoneRepeatActive, 0);
+    EXPECT_FALSE(CwKeyer::instance().repeatActive());
+    EXPECT_FALSE(voice.repeatActive());
     EXPECT_FALSE(CwKeyer::instance().repeatPending());
     EXPECT_FALSE(voice.repeatPending());
-    EXPECT_TRUE(ks.CwSendBuffer.isEmpty());
-    ASSERT_TRUE(keyer.waitForBytes(1));
-    EXPECT_EQ(keyer.received(), QByteArray("\x0A")); // the keyer's buffer cleared
+    EXPECT_TRUE(CwKeyer::instance().sendBufferEmpty());
+    ASSERT_TRUE(keyer.waitForBytes(2));
+    EXPECT_EQ(keyer.received().back(), '\x0A'); // the keyer's buffer cleared
     EXPECT_TRUE(voice.isPlaying()); // the message plays on
 }
 
@@ -213,12 +224,12 @@ TEST_F(KeyMapTest, PhoneModeKeysPlayAndStopTheVoiceMessages)
     press(w.txtCall, Qt::Key_F1);
     EXPECT_EQ(voice.fileName(), "cq.wav");
     EXPECT_TRUE(voice.isPlaying());
-    EXPECT_EQ(ks.PhoneRepeatActive, 1);
+    EXPECT_TRUE(VoiceKeyer::instance().repeatActive());
     EXPECT_FALSE(voice.repeatPending()); // its pause runs from the end of the message
 
     // F1 again stops the repeat and plays the message again.
     press(w.txtCall, Qt::Key_F1);
-    EXPECT_EQ(ks.PhoneRepeatActive, 1);
+    EXPECT_TRUE(VoiceKeyer::instance().repeatActive());
     EXPECT_TRUE(voice.isPlaying());
 
     // F11 does nothing in phone mode; Esc stops the playing message and
@@ -300,7 +311,7 @@ TEST_F(KeyMapTest, FunctionKeysSendTheCwMessagesWithTheirMacros)
             SCOPED_TRACE(c.keyed);
             press(w.txtCall, c.key);
             EXPECT_EQ(keyed(), c.keyed);
-            EXPECT_EQ(ks.CwSendingBusy, 0);
+            EXPECT_FALSE(CwKeyer::instance().sendingBusy());
         }
         w.txtRSTS->setText(QStringLiteral("579"));
         press(w.txtCall, Qt::Key_F2);
@@ -398,7 +409,7 @@ TEST_F(KeyMapTest, TheWindowWorksWhileAMessageIsSent)
     rec.holdAtNextKeyDown();
     rec.whenHeld([&] {
         QTest::keyClicks(w.txtCall, "w5");
-        busy = ks.CwSendingBusy == 1;
+        busy = CwKeyer::instance().sendingBusy();
         w.close();
         visibleAfterClose = w.isVisible();
         rec.release();
@@ -408,7 +419,7 @@ TEST_F(KeyMapTest, TheWindowWorksWhileAMessageIsSent)
     EXPECT_EQ(w.txtCall->text(), "W5");
     EXPECT_TRUE(visibleAfterClose);
     EXPECT_EQ(keyed(), "A");
-    EXPECT_EQ(ks.CwSendingBusy, 0);
+    EXPECT_FALSE(CwKeyer::instance().sendingBusy());
 
     // Keyboard CW: characters typed meanwhile join the running drain, and
     // Backspace takes back the last one not yet keyed.
@@ -430,31 +441,51 @@ TEST_F(KeyMapTest, F1RepeatsAfterItsDelayUntilAKeyIsPressed)
     LogWindow& w = open(1, "CW", 1);
     CWFrm& cw = DefaultInstance<CWFrm>();
     cw.Text[1]->setText(QStringLiteral("E"));
-    cw.txtCWLoop->setText(QStringLiteral("5"));
+    cw.txtCWLoop->setText(QStringLiteral("0.05"));
+    cw.txtCWLoop_LostFocus();
     press(w.txtCall, Qt::Key_F1);
     EXPECT_EQ(keyed(), "E");
-    EXPECT_EQ(ks.CwRepeatActive, 1);
+    EXPECT_TRUE(CwKeyer::instance().repeatActive());
     CwKeyer& keyer = CwKeyer::instance();
-    EXPECT_TRUE(keyer.repeatPending());
-    EXPECT_EQ(keyer.repeatIntervalMs(), 5000);
+    EXPECT_EQ(keyer.repeatIntervalMs(), 50);
 
-    // The delay runs out: F1 is sent again and the delay starts over.
-    keyer.setRepeatDueForTesting(1);
-    for (int i = 0; i < 500 && rec.keyedText() != "E"; ++i)
-        QTest::qWait(5);
-    EXPECT_EQ(keyed(), "E");
-    EXPECT_EQ(ks.CwRepeatActive, 1);
+    // The delay runs out: F1 is sent again, and the delay starts over.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rec.keyedText() == "E"; }, 5000));
+        EXPECT_EQ(keyed(), "E");
+    }
+    EXPECT_TRUE(CwKeyer::instance().repeatActive());
 
     press(w.txtCall, Qt::Key_Shift, Qt::ShiftModifier);
-    EXPECT_EQ(ks.CwRepeatActive, 0);
+    EXPECT_FALSE(CwKeyer::instance().repeatActive());
     EXPECT_FALSE(keyer.repeatPending());
 
     // A delay of 0 sends once.
     cw.txtCWLoop->setText(QStringLiteral("0"));
     press(w.txtCall, Qt::Key_F1);
     EXPECT_EQ(keyed(), "E");
-    EXPECT_EQ(ks.CwRepeatActive, 0);
+    EXPECT_FALSE(CwKeyer::instance().repeatActive());
     EXPECT_FALSE(keyer.repeatPending());
+}
+
+TEST_F(KeyMapTest, AKeyLineThatCannotBeKeyedIsSaidInTheRowNeverEchoedAsSent)
+{
+    LogWindow& w = open(1, "CW", 1);
+    CWFrm& cw = DefaultInstance<CWFrm>();
+    cw.Check1->setChecked(true); // the echo is on
+    cw.Text[1]->setText(QStringLiteral("CQ TEST"));
+    rec.refuseLineControl(true);
+    const QString failed = QStringLiteral(
+        "The CW key line (serial port 1, RTS line) cannot be keyed: nothing was sent.");
+    for (int i = 0; i < 2; ++i) {
+        press(w.txtCall, Qt::Key_F1);
+        EXPECT_EQ(w.lblDialog->text(), failed);
+        EXPECT_TRUE(keyed().isEmpty());
+    }
+    rec.refuseLineControl(false);
+    press(w.txtCall, Qt::Key_F1);
+    EXPECT_EQ(keyed(), "CQ TEST");
+    EXPECT_EQ(w.lblDialog->text(), "The CW key line works again.");
 }
 
 TEST_F(KeyMapTest, EchoShowsTheEndOfSending)
@@ -519,18 +550,30 @@ TEST_F(KeyMapTest, EscAndBackspaceWhileSending)
     press(w.txtCall, Qt::Key_F12);
     w.txtSec->setText(QStringLiteral("Alderbrook"));
 
-    // While the keyer drains the buffer: Backspace takes back the last
-    // waiting character, Esc empties the buffer and leaves the row.
-    ks.CwSendingBusy = 1;
-    ks.CwSendBuffer = QStringLiteral("TEST");
-    press(w.txtCall, Qt::Key_Backspace);
-    EXPECT_EQ(ks.CwSendBuffer, "TES");
-    press(w.txtCall, Qt::Key_Escape);
-    EXPECT_TRUE(ks.CwSendBuffer.isEmpty());
-    EXPECT_EQ(w.txtSec->text(), "Alderbrook");
+    // While the keyer drains the buffer ("T" being keyed): Backspace takes
+    // back the last waiting character, Esc empties the buffer and leaves
+    // the row.
+    CwKeyer& cw = CwKeyer::instance();
+    bool held = false;
+    rec.holdAtNextKeyDown();
+    rec.whenHeld([&] {
+        held = true;
+        EXPECT_TRUE(cw.sendingBusy());
+        EXPECT_EQ(cw.sendBuffer(), "EST");
+        press(w.txtCall, Qt::Key_Backspace);
+        EXPECT_EQ(cw.sendBuffer(), "ES");
+        press(w.txtCall, Qt::Key_Escape);
+        EXPECT_TRUE(cw.sendBufferEmpty());
+        EXPECT_EQ(w.txtSec->text(), "Alderbrook");
+        rec.release();
+    });
+    cw.appendToSendBuffer(QStringLiteral("TEST"));
+    cw.LoopThroughCWBuffer();
+    EXPECT_TRUE(held);
+    EXPECT_EQ(keyed(), "T");
 
     // Idle: Esc clears the row.
-    ks.CwSendingBusy = 0;
+    EXPECT_FALSE(cw.sendingBusy());
     press(w.txtCall, Qt::Key_Escape);
     EXPECT_TRUE(w.txtSec->text().isEmpty());
     EXPECT_TRUE(keyed().isEmpty());
@@ -550,9 +593,9 @@ TEST_F(KeyMapTest, BusyWinKeyerTakesEscAndBackspace)
     keyer.send("\xC4"); // busy
     ASSERT_TRUE(statusIs(4));
     press(w.txtCall, Qt::Key_Backspace);
-    ks.CwSendBuffer = QStringLiteral("X");
+    CwKeyer::instance().setSendBuffer(QStringLiteral("X"));
     press(w.txtCall, Qt::Key_Escape);
-    EXPECT_TRUE(ks.CwSendBuffer.isEmpty());
+    EXPECT_TRUE(CwKeyer::instance().sendBufferEmpty());
     EXPECT_EQ(w.txtSec->text(), "Alderbrook");
     ASSERT_TRUE(keyer.waitForBytes(2));
     EXPECT_EQ(keyer.received(), QByteArray("\x08\x0A"));

@@ -10,7 +10,10 @@
 #include "entry/ContestTotals.h"
 #include "entry/EntryState.h"
 #include "entry/LogOnState.h"
+#include "keying/CWFrm.h"
+#include "keying/CwKeyer.h"
 #include "keying/KeyingState.h"
+#include "support/KeyingTestSupport.h"
 #include "logstore/CountyTable.h"
 #include "logstore/SectionTable.h"
 #include "rig/RigControlfrm.h"
@@ -297,15 +300,30 @@ TEST_F(LogWindowTest, ClosingBacksUpAChangedLogAndSavesTheOperatingTime)
     LogOnState::instance().LoggedOnFlag = 1;
     LogOnState::instance().OperatingSeconds = 3725;
 
-    // Refused while CW is being sent; the unsent text is dropped.
-    KeyingState::instance().CwSendBuffer = QStringLiteral("CQ TEST");
-    KeyingState::instance().CwSendingBusy = 1;
-    EXPECT_FALSE(w.close());
-    EXPECT_TRUE(KeyingState::instance().CwSendBuffer.isEmpty());
+    // Refused while CW is being sent ("C" being keyed); the unsent text is
+    // dropped.
+    {
+        RecordedKeying rec;
+        KeyingState::instance().CwKeyingMethod = 1;
+        DefaultInstance<CWFrm>().Text[10]->setText(QStringLiteral("1"));
+        bool refused = false;
+        bool emptied = false;
+        rec.holdAtNextKeyDown();
+        rec.whenHeld([&] {
+            refused = !w.close();
+            emptied = CwKeyer::instance().sendBufferEmpty();
+            rec.release();
+        });
+        CwKeyer::instance().setSendBuffer(QStringLiteral("CQ TEST"));
+        CwKeyer::instance().LoopThroughCWBuffer();
+        EXPECT_TRUE(refused);
+        EXPECT_TRUE(emptied);
+        EXPECT_EQ(rec.keyedText(), "C");
+    }
     EXPECT_FALSE(programEnded());
     EXPECT_TRUE(backups().isEmpty());
 
-    KeyingState::instance().CwSendingBusy = 0;
+    EXPECT_FALSE(CwKeyer::instance().sendingBusy());
     EXPECT_TRUE(w.close());
     EXPECT_TRUE(programEnded());
     EXPECT_FALSE(WindowRegistry::isLoaded<RigControlfrm>());
@@ -335,9 +353,21 @@ TEST_F(LogWindowTest, ExitSavesTheOperatingTimeButWritesNoBackup)
     ASSERT_TRUE(AppendLogFile());
     LogOnState::instance().LoggedOnFlag = 1;
     LogOnState::instance().OperatingSeconds = 90;
-    KeyingState::instance().CwSendingBusy = 1; // nothing refuses Exit
 
-    w.mnuExit->trigger();
+    // Exit while CW is being sent: nothing refuses it.
+    RecordedKeying rec;
+    KeyingState::instance().CwKeyingMethod = 1;
+    DefaultInstance<CWFrm>().Text[10]->setText(QStringLiteral("1"));
+    bool busy = false;
+    rec.holdAtNextKeyDown();
+    rec.whenHeld([&] {
+        rec.release();
+        busy = CwKeyer::instance().sendingBusy();
+        w.mnuExit->trigger();
+    });
+    CwKeyer::instance().setSendBuffer(QStringLiteral("CQ"));
+    CwKeyer::instance().LoopThroughCWBuffer();
+    EXPECT_TRUE(busy);
     EXPECT_TRUE(programEnded());
     EXPECT_TRUE(backups().isEmpty());
     EXPECT_EQ(savedSettings().AccumulatedOperatingSeconds, 90);

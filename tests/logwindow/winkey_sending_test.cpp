@@ -6,6 +6,7 @@
 #include "support/WinKeyerTestSupport.h"
 
 #include "keying/CWFrm.h"
+#include "keying/CwKeyer.h"
 #include "keying/KeyingState.h"
 #include "keying/frmWinKey.h"
 #include "platform/WinKeyer.h"
@@ -45,7 +46,33 @@ TEST_F(WinKeySendingTest, MessageWithExclamationMarkLogsOnceThenGoesToTheKeyer)
     EXPECT_TRUE(w.txtCall->text().isEmpty());
     ASSERT_TRUE(keyer.waitForBytes(10));
     EXPECT_EQ(keyer.received(), "TU! W5ABC!");
-    EXPECT_EQ(ks.CwSendingBusy, 0);
+    EXPECT_FALSE(CwKeyer::instance().sendingBusy());
+}
+
+TEST_F(WinKeySendingTest, AKeyerPulledMidMessageIsSaidInTheRowAtOnceWithNoKeyerWindow)
+{
+    // The link is opened by the keyer itself: the WinKeyer window is never
+    // made.  Pulled while it takes a message, the keyer's loss is said in
+    // the row at once, not at the next message key.
+    LogWindow& w = openCw();
+    env.prompt().clear();
+    useFakeKeyerPort(keyer);
+    CwKeyer& cw = CwKeyer::instance();
+    cw.openWinKeyer();
+    ASSERT_TRUE(FakeWinKeyer::waitUntil([&] { return ks.WinKeyerOpen != 0; }));
+    cw.setMessage(1, QStringLiteral("CQ TEST DE W5ABC ").repeated(8));
+    QTest::keyClick(w.txtCall, Qt::Key_F1);
+    ASSERT_TRUE(keyer.waitForBytes(3));
+    keyer.unplug();
+    EXPECT_TRUE(FakeWinKeyer::waitUntil([&] {
+        return w.lblDialog->text()
+            == "The WinKeyer on port 7 is lost: the rest of the message was not sent.";
+    }));
+    EXPECT_TRUE(cw.sendBufferEmpty());
+    EXPECT_EQ(ks.WinKeyerOpen, 0);
+    EXPECT_FALSE(WindowRegistry::isLoaded<frmWinKey>());
+    EXPECT_TRUE(env.prompt().messageTexts().isEmpty())
+        << env.prompt().messageTexts().join("|").toStdString();
 }
 
 TEST_F(WinKeySendingTest, ClosingTheProgramClosesTheKeyer)

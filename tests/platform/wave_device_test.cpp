@@ -6,6 +6,7 @@
 #include "support/TestEnv.h"
 
 #include <QMediaDevices>
+#include <QSignalSpy>
 #include <QAudioDevice>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -99,12 +100,65 @@ TEST(WaveDevice, WithoutSoundOutputTheRealBackendFailsCleanlyOnce)
     TestEnv env;
     env.writeWorkFile("cq.wav", makeWaveFile(300));
     WaveDevice dev;
+    QSignalSpy failed(&dev, &WaveDevice::outputFailed);
     dev.FileName = QStringLiteral("cq.wav");
     for (int i = 0; i < 3; ++i) {
         dev.Command(QStringLiteral("Play"));
         EXPECT_NE(dev.Mode(), WaveDevice::ModePlaying);
         EXPECT_EQ(dev.lastError(), WaveDevice::noOutputReason());
-        EXPECT_EQ(WaveDevice::takeNoOutputNotice(), i == 0); // said once a run
     }
+    // Each play tells it; the one who tells the operator says it once.
+    ASSERT_EQ(failed.size(), 3);
+    EXPECT_EQ(failed[0][0].toString(), WaveDevice::noOutputReason());
     dev.Command(QStringLiteral("Close"));
+}
+
+TEST(WaveDevice, ASoundOutputThatFailsEndsThePlaybackAndSaysSo)
+{
+    // The real backend on a sound server that refuses to start (stopping
+    // from inside start), goes away during the file, or takes the data and
+    // never plays it.  The device never crashes, never reads as playing once
+    // the failure is known, and ends the playback by its bound at the
+    // latest.
+    using Fault = FakeServerOutput::Fault;
+    const struct {
+        Fault fault;
+        bool starts;
+        const char* reason;
+    } cases[] = {
+        {Fault::FailsToStart, false, "The sound output would not start: the wave file was not played."},
+        {Fault::Vanishes, true, "The sound output went away: the wave file was cut off."},
+        {Fault::Hangs, true, "The sound output did not finish the wave file in time: it was cut off."},
+    };
+    TestEnv env;
+    env.writeWorkFile("cq.wav", makeWaveFile(200));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        FakeServerOutput::Record record;
+        setWaveBackendFactoryForTesting([&record, fault = c.fault] {
+            return makeAudioSinkBackend([&record, fault](const WaveFormat& f, QString*) {
+                return std::make_unique<FakeServerOutput>(f, 0ms, 0ms, record, fault, 50ms);
+            });
+        });
+        {
+            WaveDevice dev;
+            dev.setPlaybackMargin(100ms);
+            QSignalSpy failed(&dev, &WaveDevice::outputFailed);
+            QSignalSpy ended(&dev, &WaveDevice::playbackEnded);
+            QSignalSpy heard(&dev, &WaveDevice::playbackHeard);
+            dev.FileName = QStringLiteral("cq.wav");
+            dev.Command(QStringLiteral("Play"));
+            EXPECT_EQ(dev.Mode() == WaveDevice::ModePlaying, c.starts);
+            if (c.starts)
+                EXPECT_TRUE(ended.wait(3000));
+            EXPECT_NE(dev.Mode(), WaveDevice::ModePlaying);
+            ASSERT_EQ(failed.size(), 1);
+            EXPECT_EQ(failed[0][0].toString(), QString::fromLatin1(c.reason));
+            EXPECT_EQ(ended.size(), c.starts ? 1 : 0);
+            EXPECT_EQ(heard.size(), 0);
+            EXPECT_EQ(record.starts, 1);
+            EXPECT_GE(record.stops, 1); // the output is let go
+        }
+        setWaveBackendFactoryForTesting({});
+    }
 }

@@ -8,6 +8,7 @@
 #include "keying/CWFrm.h"
 #include "keying/CwKeyer.h"
 #include "keying/VoiceKeyer.h"
+#include "rig/RigLink.h"
 #include "spots/SpotFeed.h"
 #include "startup/Station.h"
 
@@ -27,6 +28,7 @@ TEST_F(StationTest, TheStationMakesTheServicesThatWindowsReach)
     EXPECT_EQ(&SpotFeed::instance(), &station->spotFeed());
     EXPECT_EQ(&CwKeyer::instance(), &station->cwKeyer());
     EXPECT_EQ(&VoiceKeyer::instance(), &station->voiceKeyer());
+    EXPECT_EQ(&RigLink::instance(), &station->rigLink());
 }
 
 TEST_F(StationTest, ClosingTheCwWindowLeavesTheKeyerAsItWas)
@@ -42,5 +44,4 @@ TEST_F(StationTest, ClosingTheCwWindowLeavesTheKeyerAsItWas)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(&CwKeyer::instance(), keyer);
     EXPECT_EQ(keyer->speed(), QStringLiteral("28"));
-    EXPECT_TRUE(keyer->showSetup == nullptr); // no hook into the window that went
 }

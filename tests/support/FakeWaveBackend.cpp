@@ -150,8 +150,10 @@ void FakeWaveBackend::finishAll(World& w)
 }
 
 FakeServerOutput::FakeServerOutput(const WaveFormat& f, std::chrono::milliseconds startDelay,
-                                   std::chrono::milliseconds lead, Record& record)
-    : format_(f), startDelay_(startDelay), lead_(lead), record_(record)
+                                   std::chrono::milliseconds lead, Record& record, Fault fault,
+                                   std::chrono::milliseconds vanishAfter)
+    : format_(f), startDelay_(startDelay), lead_(lead), record_(record), fault_(fault),
+      vanishAfter_(vanishAfter)
 {
     drained_.setSingleShot(true);
     connect(&drained_, &QTimer::timeout, this, [this] {
@@ -159,21 +161,44 @@ FakeServerOutput::FakeServerOutput(const WaveFormat& f, std::chrono::millisecond
             source_->readAll(); // the last data handed over
         setState(QAudio::IdleState);
     });
+    vanish_.setSingleShot(true);
+    EventHold::keepRunning(&vanish_);
+    connect(&vanish_, &QTimer::timeout, this, [this] {
+        record_.positionAtStop = processedUSecs();
+        drained_.stop();
+        error_ = QAudio::IOError;
+        setState(QAudio::StoppedState);
+    });
 }
 
 void FakeServerOutput::start(QIODevice* source)
 {
+    ++record_.starts;
     source_ = source;
     started_ = std::chrono::steady_clock::now();
+    if (fault_ == Fault::FailsToStart) {
+        // The sink goes active, finds no server, and stops before start
+        // returns.
+        error_ = QAudio::OpenError;
+        setState(QAudio::ActiveState);
+        setState(QAudio::StoppedState);
+        return;
+    }
     setState(QAudio::ActiveState);
+    if (fault_ == Fault::Hangs)
+        return; // nothing is ever played or drained
     drained_.start(std::max(std::chrono::milliseconds(0), startDelay_ + format_.duration - lead_));
+    if (fault_ == Fault::Vanishes)
+        vanish_.start(vanishAfter_);
 }
 
 void FakeServerOutput::stop()
 {
-    record_.positionAtStop = processedUSecs();
+    if (state_ != QAudio::StoppedState)
+        record_.positionAtStop = processedUSecs();
     ++record_.stops;
     drained_.stop();
+    vanish_.stop();
     setState(QAudio::StoppedState);
 }
 
@@ -181,6 +206,8 @@ qint64 FakeServerOutput::processedUSecs() const
 {
     if (state_ == QAudio::StoppedState)
         return record_.positionAtStop < 0 ? 0 : record_.positionAtStop;
+    if (fault_ == Fault::Hangs)
+        return 0;
     const auto heard = std::chrono::steady_clock::now() - started_ - startDelay_;
     const qint64 us = std::chrono::duration_cast<std::chrono::microseconds>(heard).count();
     const qint64 length = qint64(format_.duration.count()) * 1000;

@@ -48,6 +48,7 @@ public:
     void stop() override;
     void close() override;
     bool isPlaying() override;
+    std::optional<std::chrono::milliseconds> length() const override { return fileLength_; }
     // Ends the current playback now, as at the file's end.
     static void finishAll(World& w);
 
@@ -72,18 +73,26 @@ public:
 // plays in real time; the output reads its source ahead of what is heard
 // and goes Idle when it has read the last data, `lead` before the last
 // sample is heard.  processedUSecs is the position of what is heard.
+//
+// It can also fail as a sound server does: refuse to start (it stops with
+// an error from inside start, as Qt's sink does when the server is gone),
+// vanish during the playback (it stops with an error `vanishAfter` after
+// start), or hang (it takes the data and never plays any of it).
 class FakeServerOutput final : public PcmOutput {
 public:
+    enum class Fault { None, FailsToStart, Vanishes, Hangs };
     struct Record {
         qint64 positionAtStop = -1; // what had been heard when stopped (us)
         int stops = 0;
+        int starts = 0;
     };
     FakeServerOutput(const WaveFormat& f, std::chrono::milliseconds startDelay,
-                     std::chrono::milliseconds lead, Record& record);
+                     std::chrono::milliseconds lead, Record& record, Fault fault = Fault::None,
+                     std::chrono::milliseconds vanishAfter = std::chrono::milliseconds(0));
     void start(QIODevice* source) override;
     void stop() override;
     QAudio::State state() const override { return state_; }
-    QAudio::Error error() const override { return QAudio::NoError; }
+    QAudio::Error error() const override { return error_; }
     qint64 processedUSecs() const override;
 
 private:
@@ -91,8 +100,12 @@ private:
     WaveFormat format_;
     std::chrono::milliseconds startDelay_, lead_;
     Record& record_;
+    Fault fault_;
+    std::chrono::milliseconds vanishAfter_;
+    QAudio::Error error_ = QAudio::NoError;
     QIODevice* source_ = nullptr;
     QTimer drained_;
+    QTimer vanish_;
     std::chrono::steady_clock::time_point started_{};
     QAudio::State state_ = QAudio::StoppedState;
 };

@@ -10,6 +10,27 @@
 
 namespace zq::test {
 
+namespace {
+
+// The device under a recording line when no real one is wrapped: it takes
+// every change, or refuses them all while told to.
+class SwitchableKeyLine final : public KeyLine {
+public:
+    SwitchableKeyLine(const KeyLinePort& port, std::shared_ptr<std::atomic<bool>> refusing)
+        : KeyLine(port), refusing_(std::move(refusing))
+    {
+    }
+
+protected:
+    bool drive(KeySignal, bool) override { return !refusing_->load(); }
+    void release() override {}
+
+private:
+    std::shared_ptr<std::atomic<bool>> refusing_;
+};
+
+} // namespace
+
 RecordedKeying::RecordedKeying(bool wrapReal)
     : clock_(std::make_shared<VirtualKeyingClock>()), start_(clock_->now()), wrapReal_(wrapReal)
 {
@@ -27,6 +48,8 @@ void RecordedKeying::install()
                 inner = openKeyLine(port, error, permission);
                 if (!inner)
                     return nullptr;
+            } else {
+                inner = std::make_unique<SwitchableKeyLine>(port, refusing_);
             }
             auto line = std::make_unique<RecordingKeyLine>(port, std::move(inner),
                                                            [c = clock_] { return c->now(); });

@@ -7,6 +7,7 @@
 #include "platform/KeyLine.h"
 
 #include <QString>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -41,6 +42,10 @@ public:
     // recorded so far are forgotten.
     void restart();
 
+    // While on, every key line's device refuses each change of its lines
+    // (its modem-line control fails): nothing is recorded.
+    void refuseLineControl(bool on) { refusing_->store(on); }
+
     // Holds the keying thread at its next key-down until release().
     void holdAtNextKeyDown();
     // Holds the keying thread `ms` after the start until release(): what is
@@ -59,6 +64,7 @@ private:
     std::vector<RecordingKeyLine::Transition> transitions_;
     std::vector<KeyLinePort> opened_;
     bool wrapReal_ = false;
+    std::shared_ptr<std::atomic<bool>> refusing_ = std::make_shared<std::atomic<bool>>(false);
     bool holdNext_ = false;
     bool holding_ = false;
 };

@@ -81,7 +81,6 @@ void resetProgramState()
     KeyingPorts::instance().releaseAll();
     KeyingPorts::setOpenerForTesting(nullptr);
     setKeyingClockForTesting(std::make_shared<VirtualKeyingClock>());
-    WaveDevice::resetNoOutputNoticeForTesting();
     Folders::instance() = Folders{};
     SharedPrefs::instance() = SharedPrefs{};
     SpotStore::instance().clear();
