@@ -22,7 +22,6 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
@@ -195,19 +194,25 @@ CWFrm::CWFrm()
                              1100, 255);
     Label23->setVisible(false);
 
-    // The keyer starts from what the controls show.
+    // The controls show the keyer's settings, and hand it every change.
     CwKeyer& keyer = CwKeyer::instance();
-    for (int i : messageBoxes) {
-        keyer.setMessage(i, Text[i]->text());
+    showSettings(keyer.settings());
+    // Its timing too (read from the per-user settings as the program
+    // started, or set here since).
+    const CwLineSettings line = keyer.lineSettings();
+    LoopsPer60ms = line.loopsPer60ms;
+    txtLoop->setText(bareNumber(LoopsPer60ms));
+    (line.timing == CwTiming::Sleep  ? OptSleep
+     : line.timing == CwTiming::Loop ? optLoop
+                                     : optTimer)
+        ->setChecked(true);
+    enableLoopControls(line.timing == CwTiming::Loop);
+    for (int i : messageBoxes)
         connect(Text[i], &QLineEdit::textChanged, this,
                 [i](const QString& t) { CwKeyer::instance().setMessage(i, t); });
-    }
-    keyer.setRepeatDelay(txtCWLoop->text());
     connect(txtCWLoop, &QLineEdit::textChanged, this,
             [](const QString& t) { CwKeyer::instance().setRepeatDelay(t); });
-    keyer.setEcho(Check1->isChecked());
     connect(Check1, &QCheckBox::toggled, this, [](bool on) { CwKeyer::instance().setEcho(on); });
-    keyer.setRepeatIntervalMs(0);
     // A key-line port that cannot be opened: said, and the window shown so
     // the operator can put it right before the keyer goes on.
     connect(&keyer, &CwKeyer::invalidPort, this, [this](const QString& text) {
@@ -297,22 +302,6 @@ void CWFrm::Form_Load()
     FitWindow(*this, FitParameters::toWorkAreaCentred(FitParameters::ControlRatios::OuterAfterOverBefore,
                                                       FitParameters::ControlFont::ScreenWidthCapped));
 
-    // The calibration first, so that choosing "Loop" finds it.
-    if (const auto n = boxNumber(GetSetting(QStringLiteral("UserCWLoopOffset"))))
-        LoopsPer60ms = *n;
-    txtLoop->setText(bareNumber(LoopsPer60ms));
-    // An absent key reads as "", which selects nothing: "Timer" stays.
-    const QString timing = GetSetting(QStringLiteral("UserCWSelection"));
-    if (timing == QLatin1String("Timer")) {
-        optTimer->setChecked(true);
-        optTimer_Click();
-    } else if (timing == QLatin1String("Sleep")) {
-        OptSleep->setChecked(true);
-        OptSleep_Click();
-    } else if (timing == QLatin1String("Loop")) {
-        optLoop->setChecked(true);
-        optLoop_Click();
-    }
     pushSettings();
 }
 
@@ -325,35 +314,23 @@ void CWFrm::onUnload()
 // ---------------------------------------------------------------------------
 // Settings file
 
-void CWFrm::applySettings(const CwSettingsRead& read)
+void CWFrm::showSettings(const CwSettings& s)
 {
-    const CwSettings& s = read.settings;
-    const int n = read.valuesRead;
-    for (int i = cwline::Text1; i <= cwline::Text13 && i <= n; ++i)
-        Text[i]->setText(s.Text[i]);
-    if (n >= cwline::txtSpace)
-        txtSpace->setText(s.txtSpace);
-    if (n >= cwline::CwKeyingMethod) {
-        // The method and its button always agree.
-        setOptionValue(*Option1, false);
-        setOptionValue(*Option2, false);
-        setOptionValue(*Option3, false);
-        switch (s.CwKeyingMethod) {
-        case 1: Option1->setChecked(true); Option1_Click(); break;
-        case 2: Option2->setChecked(true); Option2_Click(); break;
-        case 3: Option3->setChecked(true); Option3_Click(); break;
-        case 5: Option5->setChecked(true); Option5_Click(); break;
-        default: Option4->setChecked(true); Option4_Click(); break;
-        }
+    for (int i = 1; i <= 14; ++i)
+        Text[static_cast<size_t>(i)]->setText(s.Text[static_cast<size_t>(i)]);
+    txtSpace->setText(s.txtSpace);
+    QRadioButton* method = Option4;
+    switch (s.CwKeyingMethod) {
+    case 1: method = Option1; break;
+    case 2: method = Option2; break;
+    case 3: method = Option3; break;
+    case 5: method = Option5; break;
+    default: break;
     }
-    if (n >= cwline::Text14)
-        Text[14]->setText(s.Text[14]);
-    if (n >= cwline::Check1)
-        Check1->setChecked(s.Check1 != 0);
-    if (n >= cwline::txtCWLoop)
-        txtCWLoop->setText(s.txtCWLoop);
-    if (read.complete)
-        CwKeyer::instance().setRepeatIntervalMs(s.repeatIntervalMs);
+    method->setChecked(true);
+    cmdConfWinkey->setVisible(s.CwKeyingMethod == 5);
+    Check1->setChecked(s.Check1 != 0);
+    txtCWLoop->setText(s.txtCWLoop);
 }
 
 CwSettings CWFrm::currentSettings() const
@@ -393,20 +370,6 @@ void CWFrm::Command1_Click()
         prompt().message(QStringLiteral("Unable to save the CW timing settings: %1.").arg(why),
                          QStringLiteral("File Error"), MsgButtons::Ok, MsgIcon::Critical);
     hide();
-}
-
-void ReadCWSettings()
-{
-    const QString path = Folders::workingFile(QStringLiteral("cw.txt"));
-    if (!QFileInfo(path).isFile())
-        return;
-    const auto content = readWholeFile(path, nullptr, kMaxSettingsFileBytes);
-    if (!content)
-        return;
-    const CwSettingsRead read = parseCwSettings(*content);
-    if (read.valuesRead == 0)
-        return;
-    DefaultInstance<CWFrm>().applySettings(read);
 }
 
 // ---------------------------------------------------------------------------

@@ -2,8 +2,9 @@
 // The CW keyer window "CW String Selections".  Its controls set up the CW
 // keyer (CwKeyer): the function-key messages, the key-line port, the
 // speed, the word space, the keying method, the parallel port address,
-// the echo option, the F1 repeat and the timing method.  Every change of a
-// control goes to the keyer at once; the keyer does the sending.
+// the echo option, the F1 repeat and the timing method.  It shows the
+// keyer's settings when it is made; every change of a control goes to the
+// keyer at once; the keyer does the sending.
 
 #include "common/WindowRegistry.h"
 #include "keying/KeyerSettings.h"
@@ -65,10 +66,6 @@ public:
     // Passes of the Loop method's counting loop per 60 ms; 0 until calibrated.
     double LoopsPer60ms = 0;
 
-    // Takes the values a read of CW.txt gave, in file order: the first
-    // valuesRead values; the keying method also selects its option.  The
-    // repeat interval only when the read was complete.
-    void applySettings(const CwSettingsRead& read);
     // The settings as the controls hold them.
     CwSettings currentSettings() const;
 
@@ -104,13 +101,9 @@ private:
     // The line and timing controls to the keyer.
     void pushSettings();
     void setKeyingMethod(uint8_t method);
+    // The controls show the keyer's settings in force.
+    void showSettings(const CwSettings& s);
     void enableLoopControls(bool on);
 };
-
-// Reads cw.txt (found without regard to case) from the working folder into
-// the CW keyer's controls, creating the window without showing it.  A
-// missing file, a short file or an unusable value ends the reading
-// silently; what was read stays.
-void ReadCWSettings();
 
 } // namespace zq

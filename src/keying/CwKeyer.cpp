@@ -7,10 +7,15 @@
 #include "platform/EventHold.h"
 #include "platform/InnerLoop.h"
 #include "platform/KeyingPorts.h"
+#include "platform/Folders.h"
 #include "platform/PortAccess.h"
+#include "platform/QuotedText.h"
+#include "platform/SafeFile.h"
+#include "platform/SettingsStore.h"
 #include "platform/WinKeyer.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <cmath>
@@ -175,6 +180,85 @@ void CwKeyer::setMessage(int box, const QString& text)
 void CwKeyer::setRepeatDelay(const QString& seconds)
 {
     repeatDelay_ = seconds;
+}
+
+void CwKeyer::applySettings(const CwSettingsRead& read)
+{
+    const CwSettings& s = read.settings;
+    const int n = read.valuesRead;
+    CwLineSettings line = line_;
+    for (int i = cwline::Text1; i <= cwline::Text13 && i <= n; ++i) {
+        if (i == cwline::Text10)
+            line.serialPort = s.Text[10];
+        else if (i == cwline::Text11)
+            line.wpm = s.Text[11];
+        else
+            setMessage(i, s.Text[static_cast<size_t>(i)]);
+    }
+    if (n >= cwline::txtSpace)
+        line.space = s.txtSpace;
+    if (n >= cwline::CwKeyingMethod)
+        KeyingState::instance().CwKeyingMethod = s.CwKeyingMethod;
+    if (n >= cwline::Text14)
+        line.parallelAddress = s.Text[14];
+    if (n >= cwline::Check1)
+        echo_ = s.Check1 != 0;
+    if (n >= cwline::txtCWLoop)
+        repeatDelay_ = s.txtCWLoop;
+    if (read.complete)
+        setRepeatIntervalMs(s.repeatIntervalMs);
+    const bool speedChangedNow = line.wpm != line_.wpm;
+    setLineSettings(line);
+    if (speedChangedNow)
+        emit speedChanged(line_.wpm);
+}
+
+CwSettings CwKeyer::settings() const
+{
+    CwSettings s;
+    for (int i : {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13})
+        s.Text[static_cast<size_t>(i)] = messages_[static_cast<size_t>(i)];
+    s.Text[10] = line_.serialPort;
+    s.Text[11] = line_.wpm;
+    s.Text[14] = line_.parallelAddress;
+    s.txtSpace = line_.space;
+    s.CwKeyingMethod = KeyingState::instance().CwKeyingMethod;
+    s.Check1 = echo_ ? 1 : 0;
+    s.txtCWLoop = repeatDelay_;
+    s.repeatIntervalMs = repeatIntervalMs();
+    return s;
+}
+
+void ReadCWSettings()
+{
+    // The timing method and the Loop method's calibration, from the
+    // per-user settings; an absent key leaves "Timer" and no calibration.
+    CwKeyer& keyer = CwKeyer::instance();
+    CwLineSettings line = keyer.lineSettings();
+    if (const auto n = boxNumber(GetSetting(QStringLiteral("UserCWLoopOffset"))))
+        line.loopsPer60ms = *n;
+    const QString timing = GetSetting(QStringLiteral("UserCWSelection"));
+    if (timing == QLatin1String("Timer")) {
+        line.timing = CwTiming::Timer;
+    } else if (timing == QLatin1String("Sleep")) {
+        line.timing = CwTiming::Sleep;
+    } else if (timing == QLatin1String("Loop")) {
+        line.timing = CwTiming::Loop;
+        // Not calibrated yet: timed on this computer now.
+        if (line.loopsPer60ms == 0)
+            line.loopsPer60ms = MorseKeyer::calibrateLoop().value_or(kCalibrationPasses);
+    }
+    keyer.setLineSettings(line);
+
+    const QString path = Folders::workingFile(QStringLiteral("cw.txt"));
+    if (!QFileInfo(path).isFile())
+        return;
+    const auto content = readWholeFile(path, nullptr, kMaxSettingsFileBytes);
+    if (!content)
+        return;
+    const CwSettingsRead read = parseCwSettings(*content);
+    if (read.valuesRead > 0)
+        keyer.applySettings(read);
 }
 
 void CwKeyer::setRepeatIntervalMs(int ms)

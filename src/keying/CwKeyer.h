@@ -16,6 +16,7 @@
 // window and the keyer windows connect to.
 
 #include "common/ScreenReader.h"
+#include "keying/KeyerSettings.h"
 #include "keying/KeyingState.h"
 #include "keying/MorseKeyer.h"
 
@@ -75,6 +76,12 @@ public:
     int repeatIntervalMs() const;
     // Echo the sent text on the active log window.
     void setEcho(bool on) { echo_ = on; }
+    // The values a read of CW.txt gave (the first valuesRead of them, in
+    // file order; the repeat interval only from a complete read); the rest
+    // stay as they are.
+    void applySettings(const CwSettingsRead& read);
+    // The settings in force, in CW.txt's terms.
+    CwSettings settings() const;
 
     // --- The send buffer and the flags the log windows read --------------
     // CwSendBuffer: the text waiting to be keyed, first character next.
@@ -227,5 +234,10 @@ private:
     bool transmitFailed_ = false;
     uint64_t winKeyerSession_ = 0; // a shut-down ends the opens before it
 };
+
+// Reads cw.txt (found without regard to case) from the working folder into
+// the CW keyer.  A missing file, a short file or an unusable value ends the
+// reading silently; what was read is taken.
+void ReadCWSettings();
 
 } // namespace zq

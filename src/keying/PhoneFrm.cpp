@@ -17,7 +17,6 @@
 #include "platform/QuotedText.h"
 #include "platform/SafeFile.h"
 
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -122,14 +121,14 @@ PhoneFrm::PhoneFrm()
     Command1 = makeNamedButton(this, QStringLiteral("Command1"), QStringLiteral("Done"), 7500, 5760,
                                1100);
 
-    // The keyer starts from what the controls show, and follows them.
+    // The controls show the keyer's settings, and hand it every change.
+    VoiceKeyer& keyer = VoiceKeyer::instance();
+    showSettings(keyer.settings());
     for (int i = 1; i <= 11; ++i)
         connect(Text[i], &QLineEdit::textChanged, this, [this] { pushSettings(); });
     connect(txtPHLoop, &QLineEdit::textChanged, this, [this] { pushSettings(); });
     for (QRadioButton* o : {Option1, Option2, Option3})
         connect(o, &QRadioButton::toggled, this, [this] { pushSettings(); });
-    VoiceKeyer& keyer = VoiceKeyer::instance();
-    keyer.setRepeatIntervalMs(0);
     // A PTT port that cannot be opened: said, and the window shown so the
     // operator can put it right.
     connect(&keyer, &VoiceKeyer::invalidPort, this, [this](const QString& text) {
@@ -138,7 +137,6 @@ PhoneFrm::PhoneFrm()
         if (!isVisible())
             showModal(*this);
     });
-    pushSettings();
 
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
@@ -176,7 +174,18 @@ void PhoneFrm::Form_Load()
 
 void PhoneFrm::onUnload()
 {
-    VoiceKeyer::instance().close();
+    // The keyer is the station's and keeps running; the window's
+    // connections to it go with the window.
+}
+
+void PhoneFrm::showSettings(const VoiceSettings& s)
+{
+    for (int i = 1; i <= 9; ++i)
+        Text[static_cast<size_t>(i)]->setText(s.files[static_cast<size_t>(i)]);
+    Text[10]->setText(s.pttPort);
+    Text[11]->setText(s.parallelAddress);
+    (s.pttLine == 1 ? Option2 : s.pttLine == 2 ? Option3 : Option1)->setChecked(true);
+    txtPHLoop->setText(s.repeatPause);
 }
 
 void PhoneFrm::pushSettings()
@@ -257,28 +266,6 @@ void PhoneFrm::Command1_Click()
 // ---------------------------------------------------------------------------
 // wave2.txt
 
-void PhoneFrm::applySettings(const PhoneSettingsRead& read)
-{
-    const PhoneSettings& s = read.settings;
-    const int n = read.valuesRead;
-    for (int i = waveline::Text1; i <= waveline::Text10 && i <= n; ++i)
-        Text[i]->setText(s.Text[i]);
-    if (n >= waveline::PttLine) {
-        switch (s.PttLine) {
-        case 0: Option1->setChecked(true); break;
-        case 1: Option2->setChecked(true); break;
-        case 2: Option3->setChecked(true); break;
-        default: break;
-        }
-    }
-    if (n >= waveline::txtPHLoop) {
-        txtPHLoop->setText(s.txtPHLoop);
-        VoiceKeyer::instance().setRepeatIntervalMs(s.repeatIntervalMs);
-    }
-    if (n >= waveline::Text11)
-        Text[11]->setText(s.Text[11]);
-}
-
 PhoneSettings PhoneFrm::currentSettings() const
 {
     PhoneSettings s;
@@ -288,19 +275,6 @@ PhoneSettings PhoneFrm::currentSettings() const
     s.txtPHLoop = txtPHLoop->text();
     s.repeatIntervalMs = VoiceKeyer::instance().repeatIntervalMs();
     return s;
-}
-
-WaveSettingsLoad LoadWaveSettings()
-{
-    const QString path = Folders::workingFile(QStringLiteral("wave2.txt"));
-    if (!QFileInfo(path).isFile())
-        return WaveSettingsLoad::Missing;
-    const auto content = readWholeFile(path, nullptr, kMaxSettingsFileBytes);
-    if (!content)
-        return WaveSettingsLoad::Failed;
-    const PhoneSettingsRead read = parsePhoneSettings(*content);
-    DefaultInstance<PhoneFrm>().applySettings(read);
-    return read.complete ? WaveSettingsLoad::Ok : WaveSettingsLoad::Failed;
 }
 
 } // namespace zq

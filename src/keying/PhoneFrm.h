@@ -1,8 +1,9 @@
 #pragma once
 // The voice keyer window "Phone Wave Selections".  Its controls set up the
 // voice keyer (VoiceKeyer): the wave files of F1..F9, the push-to-talk
-// port and line, the F1 repeat pause and the parallel port address.  Every
-// change of a control goes to the keyer at once; the keyer plays.
+// port and line, the F1 repeat pause and the parallel port address.  It
+// shows the keyer's settings when it is made; every change of a control
+// goes to the keyer at once; the keyer plays.
 
 #include "common/WindowRegistry.h"
 #include "keying/KeyerSettings.h"
@@ -17,6 +18,7 @@ class QRadioButton;
 namespace zq {
 
 class EntryBox;
+struct VoiceSettings;
 
 // Fits a voice window (designed for a 9600 x 7200 twip screen) to the
 // screen, exactly centred, its fonts grown with the screen width.
@@ -27,7 +29,8 @@ class PhoneFrm : public QDialog, public UnloadStep, public LoadStep {
 public:
     PhoneFrm();
 
-    // Unloading closes the voice keyer: PTT released, then the wave device.
+    // Unloading leaves the voice keyer (the station's) as it is, a message
+    // under way too; only the window's hook on it goes.
     void onUnload() override;
 
     // Text1..Text9 wave files of F1..F9, Text10 serial PTT port ("0" none),
@@ -43,10 +46,7 @@ public:
     QPushButton* Command1 = nullptr;  // Done
     QPushButton* Command11 = nullptr; // Test
 
-    // Takes the values a read of wave2.txt gave, in file order (the first
-    // valuesRead of them).  A PTT line value other than 0, 1 or 2 leaves the
-    // choice as it was.
-    void applySettings(const PhoneSettingsRead& read);
+    // The settings as the controls hold them.
     PhoneSettings currentSettings() const;
 
     // Opens the serial PTT port of Text10 (VoiceKeyer::PhoneSetup).
@@ -62,16 +62,8 @@ private:
     void Form_Load() override;
     // The controls to the keyer.
     void pushSettings();
+    // The controls show the keyer's settings in force.
+    void showSettings(const VoiceSettings& s);
 };
-
-enum class WaveSettingsLoad {
-    Ok,      // all 13 values taken
-    Missing, // no wave2.txt: the voice keyer keeps its design values
-    Failed,  // unreadable, short or a bad value: the values before it were taken
-};
-
-// Reads wave2.txt from the working folder into the voice keyer's controls,
-// creating the window without showing it when the file exists.
-WaveSettingsLoad LoadWaveSettings();
 
 } // namespace zq

@@ -3,10 +3,14 @@
 #include "keying/MorseCode.h"
 #include "platform/ComPorts.h"
 #include "platform/EventHold.h"
+#include "platform/Folders.h"
 #include "platform/KeyingPorts.h"
 #include "platform/PortAccess.h"
+#include "platform/QuotedText.h"
+#include "platform/SafeFile.h"
 #include "platform/WaveDevice.h"
 
+#include <QFileInfo>
 #include <QTimer>
 
 namespace zq {
@@ -104,6 +108,39 @@ void VoiceKeyer::soundWorks()
         return;
     soundLost_ = false;
     emit deviceBack(kSoundBack);
+}
+
+void VoiceKeyer::applySettings(const PhoneSettingsRead& read)
+{
+    const PhoneSettings& s = read.settings;
+    const int n = read.valuesRead;
+    VoiceSettings v = settings_;
+    for (int i = waveline::Text1; i <= waveline::Text9 && i <= n; ++i)
+        v.files[static_cast<size_t>(i)] = s.Text[static_cast<size_t>(i)];
+    if (n >= waveline::Text10)
+        v.pttPort = s.Text[10];
+    if (n >= waveline::PttLine && s.PttLine >= 0 && s.PttLine <= 2)
+        v.pttLine = s.PttLine;
+    if (n >= waveline::txtPHLoop) {
+        v.repeatPause = s.txtPHLoop;
+        setRepeatIntervalMs(s.repeatIntervalMs);
+    }
+    if (n >= waveline::Text11)
+        v.parallelAddress = s.Text[11];
+    settings_ = v;
+}
+
+WaveSettingsLoad LoadWaveSettings()
+{
+    const QString path = Folders::workingFile(QStringLiteral("wave2.txt"));
+    if (!QFileInfo(path).isFile())
+        return WaveSettingsLoad::Missing;
+    const auto content = readWholeFile(path, nullptr, kMaxSettingsFileBytes);
+    if (!content)
+        return WaveSettingsLoad::Failed;
+    const PhoneSettingsRead read = parsePhoneSettings(*content);
+    VoiceKeyer::instance().applySettings(read);
+    return read.complete ? WaveSettingsLoad::Ok : WaveSettingsLoad::Failed;
 }
 
 void VoiceKeyer::setRepeatIntervalMs(int ms)

@@ -10,6 +10,7 @@
 // sound output lost and back, a PTT port that cannot be opened), which the
 // windows connect to.
 
+#include "keying/KeyerSettings.h"
 #include "platform/KeyLine.h"
 
 #include <QObject>
@@ -54,6 +55,10 @@ public:
     static void setInstance(VoiceKeyer* keyer);
 
     void setSettings(const VoiceSettings& s) { settings_ = s; }
+    // The values a read of wave2.txt gave (the first valuesRead of them, in
+    // file order); a PTT line other than 0, 1 or 2 leaves the line as it
+    // was, and the rest stay as they are.
+    void applySettings(const PhoneSettingsRead& read);
     const VoiceSettings& settings() const { return settings_; }
     void setRepeatIntervalMs(int ms);
     int repeatIntervalMs() const;
@@ -143,5 +148,14 @@ private:
     };
     std::vector<Raised> raised_;
 };
+
+enum class WaveSettingsLoad {
+    Ok,      // all 13 values taken
+    Missing, // no wave2.txt: the voice keyer keeps its design values
+    Failed,  // unreadable, short or a bad value: the values before it were taken
+};
+
+// Reads wave2.txt from the working folder into the voice keyer.
+WaveSettingsLoad LoadWaveSettings();
 
 } // namespace zq

@@ -7,7 +7,6 @@
 #include "common/OperatorChoice.h"
 #include "common/TwipsLayout.h"
 #include "common/WindowFit.h"
-#include "keying/CWFrm.h"
 #include "keying/CwKeyer.h"
 #include "keying/KeyingState.h"
 #include "keying/MorseCode.h"
@@ -237,7 +236,7 @@ void frmWinKey::Form_Load()
     // The keyer starts at the CW speed, unless the file broke off (then the
     // speed box keeps what it read).
     if (complete)
-        txtWKWPM->setText(DefaultInstance<CWFrm>().Text[11]->text());
+        txtWKWPM->setText(CwKeyer::instance().speed());
     // The port box and the options always show the values in force, so the
     // window never shows one port or pin setting while another is used.
     txtWKComPort->setText(QString::number(ks.WinKeyerPort));

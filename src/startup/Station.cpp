@@ -29,6 +29,10 @@ Station::Station()
     CwKeyer::setInstance(cwKeyer_.get());
     VoiceKeyer::setInstance(voiceKeyer_.get());
     SpotFeed::setInstance(spotFeed_.get());
+    // The keyers' settings files, read once: a missing file leaves the
+    // design values.
+    ReadCWSettings();
+    waveSettingsLoad_ = LoadWaveSettings();
 
     // Each spot goes to the active log window's band maps and spot list,
     // whose procedure takes its texts by reference and changes them: it

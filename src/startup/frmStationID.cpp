@@ -10,8 +10,9 @@
 #include "common/WindowFit.h"
 #include "common/WindowRegistry.h"
 #include "entry/TypeAhead.h"
-#include "keying/CWFrm.h"
-#include "keying/PhoneFrm.h"
+#include "keying/KeyingState.h"
+#include "keying/VoiceKeyer.h"
+#include "keying/frmWinKey.h"
 #include "logstore/CountyTable.h"
 #include "logstore/PositionTables.h"
 #include "logstore/PrefFile.h"
@@ -20,6 +21,7 @@
 #include "platform/Prompt.h"
 #include "platform/QuotedText.h"
 #include "startup/SharedPrefs.h"
+#include "startup/Station.h"
 #include "startup/UtcOffsetCheck.h"
 
 #include <QCloseEvent>
@@ -217,10 +219,14 @@ void frmStationID::Form_Load()
     else
         setOptionValue(*Option3, true);
 
-    // The keyers' settings: a missing file leaves their design values.
-    if (LoadWaveSettings() == WaveSettingsLoad::Failed)
+    // The keyers' settings, read by the station as the program started: a
+    // damaged wave2.txt is said here.  The WinKeyer as the CW key line
+    // loads its window, which holds the WinKeyer's own settings.
+    if (const Station* station = Station::current();
+        station && station->waveSettingsLoad() == WaveSettingsLoad::Failed)
         reportLoadFailure();
-    ReadCWSettings();
+    if (KeyingState::instance().CwKeyingMethod == 5)
+        DefaultInstance<frmWinKey>();
 
     Text[1]->setText(s.OwnCall);
     Text[5]->setText(s.OwnSpc);

@@ -165,6 +165,7 @@ TEST(CwDialog, StoredTimingChoiceAndCalibration)
         SaveSetting("UserCWSelection", c.selection);
         if (*c.offset)
             SaveSetting("UserCWLoopOffset", c.offset);
+        env.restartStation(); // the keyer takes them as the program starts
         CWFrm& cw = DefaultInstance<CWFrm>();
         EXPECT_EQ(cw.findChild<QRadioButton*>(c.chosen)->isChecked(), true);
         if (c.calibrated) {

@@ -16,6 +16,7 @@
 #include "support/RefusedPort.h"
 #include "support/TestEnv.h"
 
+#include <QCheckBox>
 #include <QRadioButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -521,6 +522,33 @@ TEST_F(CwKeyingTest, UnloadingTheCwWindowMidMessageLeavesTheKeyerSendingIt)
     EXPECT_EQ(rec.keyedText(20), QStringLiteral("TEST TEST TEST"));
     EXPECT_TRUE(KeyingPorts::instance().holds(KeyingOwner::CwKeyLine));
     EXPECT_TRUE(CwKeyer::instance().sendBufferEmpty());
+}
+
+TEST(CwKeyerSettings, KeysWithCwTxtWhenNoCwWindowWasEverMade)
+{
+    // F1 "CQ" on RTS of port 1 at 20 WPM (60 ms units), read as the
+    // program starts.
+    TestEnv env;
+    QByteArray file = "\"CQ\"\r\n";
+    for (int i = 2; i <= 9; ++i)
+        file += "\"\"\r\n";
+    file += "\"1\"\r\n\"20\"\r\n\"\"\r\n\"\"\r\n\"0\"\r\n1\r\n\"&H378\"\r\n0\r\n\"0\"\r\n";
+    env.writeWorkFile("CW.txt", file);
+    env.restartStation();
+    RecordedKeying rec;
+    int f1 = 112;
+    CwKeyer::instance().FKeyCW(f1);
+    EXPECT_EQ(rec.keyedUnits(60), QLatin1String("11101011101000" "1110111010111000"));
+    ASSERT_EQ(rec.openedPorts().size(), 1u);
+    EXPECT_EQ(rec.openedPorts().front(), KeyLinePort::serial(1));
+    EXPECT_FALSE(WindowRegistry::isLoaded<CWFrm>());
+
+    // A window made now shows what the keyer keys with.
+    CWFrm& cw = DefaultInstance<CWFrm>();
+    EXPECT_EQ(cw.Text[1]->text(), "CQ");
+    EXPECT_EQ(cw.Text[11]->text(), "20");
+    EXPECT_TRUE(cw.Option1->isChecked());
+    EXPECT_FALSE(cw.Check1->isChecked());
 }
 
 TEST(CwMacros, FourPassesThatEnd)

@@ -147,8 +147,9 @@ TEST(ReadCWSettings, FillsTheKeyerWindowFromCwTxtWithoutShowingIt)
     env.writeWorkFile("CW.txt", lines(cwValues()));
     ReadCWSettings();
 
-    CWFrm* w = WindowRegistry::existing<CWFrm>();
-    ASSERT_NE(w, nullptr);
+    // The keyer takes the values; a window made later shows them.
+    EXPECT_FALSE(WindowRegistry::isLoaded<CWFrm>());
+    CWFrm* w = &DefaultInstance<CWFrm>();
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "CW String Selections");
     EXPECT_EQ(w->Text[1]->text(), "CQ ZQ DE W5ABC");
@@ -195,15 +196,13 @@ TEST(ReadCWSettings, MethodOptionsFollowTheStoredMethod)
         test::TestEnv env;
         env.writeWorkFile("cw.txt", lines(cwValues(QString::fromLatin1(c.method)).mid(0, c.lines)));
         ReadCWSettings();
-        CWFrm* w = WindowRegistry::existing<CWFrm>();
-        ASSERT_NE(w, nullptr);
+        CWFrm* w = &DefaultInstance<CWFrm>();
         for (QRadioButton* o : {w->Option1, w->Option2, w->Option3, w->Option4, w->Option5})
             EXPECT_EQ(o->isChecked(), o->objectName() == QLatin1String(c.chosen))
                 << o->objectName().toStdString();
         EXPECT_EQ(KeyingState::instance().CwKeyingMethod, c.value);
-        // "WinKey" shows its set-up button and loads the WinKeyer window.
+        // "WinKey" shows its set-up button.
         EXPECT_EQ(w->cmdConfWinkey->isVisibleTo(w), c.value == 5);
-        EXPECT_EQ(WindowRegistry::isLoaded<frmWinKey>(), c.value == 5);
     }
 }
 
@@ -212,8 +211,9 @@ TEST(ReadCWSettings, AShortFileKeepsTheLaterDesignValues)
     test::TestEnv env;
     env.writeWorkFile("cw.txt", lines(cwValues().mid(0, 14)));
     ReadCWSettings();
-    CWFrm* w = WindowRegistry::existing<CWFrm>();
-    ASSERT_NE(w, nullptr);
+    // The keyer takes the values; a window made later shows them.
+    EXPECT_FALSE(WindowRegistry::isLoaded<CWFrm>());
+    CWFrm* w = &DefaultInstance<CWFrm>();
     EXPECT_EQ(w->Text[1]->text(), "CQ ZQ DE W5ABC");
     EXPECT_EQ(w->Text[10]->text(), "2");
     EXPECT_EQ(w->Text[11]->text(), "22");
@@ -287,8 +287,8 @@ TEST(LoadWaveSettings, FillsTheVoiceKeyerWindowWithoutShowingIt)
     test::TestEnv env;
     env.writeWorkFile("wave2.txt", lines(waveValues()));
     EXPECT_EQ(LoadWaveSettings(), WaveSettingsLoad::Ok);
-    PhoneFrm* w = WindowRegistry::existing<PhoneFrm>();
-    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(WindowRegistry::isLoaded<PhoneFrm>());
+    PhoneFrm* w = &DefaultInstance<PhoneFrm>();
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Phone Wave Selections");
     EXPECT_EQ(w->Text[1]->text(), "/snd/f1.wav");
@@ -313,8 +313,8 @@ TEST(LoadWaveSettings, WaveFileNamesAreTakenWithoutBlanksAroundThem)
     values[9] = QStringLiteral("\" 3\"");
     env.writeWorkFile("wave2.txt", lines(values));
     EXPECT_EQ(LoadWaveSettings(), WaveSettingsLoad::Ok);
-    PhoneFrm* w = WindowRegistry::existing<PhoneFrm>();
-    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(WindowRegistry::isLoaded<PhoneFrm>());
+    PhoneFrm* w = &DefaultInstance<PhoneFrm>();
     EXPECT_EQ(w->Text[1]->text(), "/snd/f1.wav");
     EXPECT_EQ(w->Text[9]->text(), "/snd/f9.wav");
     EXPECT_EQ(w->Text[10]->text(), " 3");
@@ -327,8 +327,8 @@ TEST(LoadWaveSettings, AnUnknownPttLineLeavesTheChoice)
     test::TestEnv env;
     env.writeWorkFile("wave2.txt", lines(waveValues("5")));
     EXPECT_EQ(LoadWaveSettings(), WaveSettingsLoad::Ok);
-    PhoneFrm* w = WindowRegistry::existing<PhoneFrm>();
-    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(WindowRegistry::isLoaded<PhoneFrm>());
+    PhoneFrm* w = &DefaultInstance<PhoneFrm>();
     EXPECT_TRUE(w->Option1->isChecked());
     EXPECT_FALSE(w->Option2->isChecked());
     EXPECT_FALSE(w->Option3->isChecked());
@@ -345,8 +345,7 @@ TEST(LoadWaveSettings, MissingAndShortFiles)
         test::TestEnv env;
         env.writeWorkFile("wave2.txt", lines(waveValues().mid(0, 10)));
         EXPECT_EQ(LoadWaveSettings(), WaveSettingsLoad::Failed);
-        PhoneFrm* w = WindowRegistry::existing<PhoneFrm>();
-        ASSERT_NE(w, nullptr);
+        PhoneFrm* w = &DefaultInstance<PhoneFrm>();
         EXPECT_EQ(w->Text[10]->text(), "3");
         EXPECT_TRUE(w->Option1->isChecked());
         EXPECT_EQ(w->txtPHLoop->text(), "0");

@@ -343,7 +343,34 @@ TEST_F(PhoneTest, PttIsNeverLeftKeyed)
     EXPECT_EQ(keyed(), (QStringList{"RTS+", "RTS-"})); // the end drops nothing twice
 }
 
-TEST_F(PhoneTest, UnloadingDropsPttBeforeTheDeviceCloses)
+TEST_F(PhoneTest, ClosingTheWindowKeepsTheMessageUnderWayAndItsPtt)
+{
+    // The keyer is the station's: its window going changes nothing it does.
+    phone.Text[10]->setText("1");
+    phone.txtPHLoop->setText("2");
+    phone.txtPHLoop_LostFocus();
+    key(112);
+    EXPECT_EQ(keyed(), QStringList{"RTS+"});
+    calls();
+    WindowRegistry::unload<PhoneFrm>();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(keyed(), QStringList{"RTS+"});
+    EXPECT_TRUE(voice.isPlaying());
+    EXPECT_EQ(calls(), QStringList{});
+    endPlayback();
+    EXPECT_EQ(keyed(), (QStringList{"RTS+", "RTS-"}));
+    EXPECT_TRUE(voice.repeatActive()); // F1 repeats after its pause
+
+    // A window made again shows the keyer's settings.
+    PhoneFrm& again = DefaultInstance<PhoneFrm>();
+    EXPECT_EQ(again.Text[1]->text(), "cq.wav");
+    EXPECT_EQ(again.Text[10]->text(), "1");
+    EXPECT_EQ(again.txtPHLoop->text(), "2");
+    EXPECT_EQ(voice.repeatIntervalMs(), 2000);
+    voice.endRepeat();
+}
+
+TEST_F(PhoneTest, ClosingTheKeyerDropsPttBeforeTheDeviceCloses)
 {
     int callsWhenDropped = -1;
     KeyingPorts::setOpenerForTesting([&](const KeyLinePort& port, QString*, QString*) {
@@ -357,7 +384,7 @@ TEST_F(PhoneTest, UnloadingDropsPttBeforeTheDeviceCloses)
     phone.Text[10]->setText("1");
     key(112);
     sound.world.calls.clear();
-    WindowRegistry::unload<PhoneFrm>();
+    voice.close();
     EXPECT_EQ(callsWhenDropped, 0);
     EXPECT_EQ(sound.world.calls, QStringList{"close"});
     EXPECT_FALSE(KeyingPorts::instance().holds(KeyingOwner::Ptt));

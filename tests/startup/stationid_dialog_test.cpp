@@ -387,6 +387,7 @@ TEST_F(StationSetup, AShortPreferencesFileIsReportedAndTheOtherStepsStillRun)
     env.writeWorkFile("wave2.txt", fileLines({"\"/snd/f1.wav\"", "\"\"", "\"\"", "\"\"", "\"\"",
                                               "\"\"", "\"\"", "\"\"", "\"\"", "\"0\"", "2",
                                               "\"2\"", "\"&H378\""}));
+    env.restartStation();
 
     frmStationID& d = open();
     EXPECT_EQ(messages(), QStringList{kLoadFailure});
@@ -396,8 +397,7 @@ TEST_F(StationSetup, AShortPreferencesFileIsReportedAndTheOtherStepsStillRun)
     EXPECT_EQ(d.Text[6]->text(), "0");
     EXPECT_GT(CountryTable::instance().CountryCount, 300);
     EXPECT_FALSE(StateTable::instance().StateCode[50].isEmpty());
-    PhoneFrm* phone = WindowRegistry::existing<PhoneFrm>();
-    ASSERT_NE(phone, nullptr);
+    PhoneFrm* phone = &DefaultInstance<PhoneFrm>();
     EXPECT_EQ(phone->Text[1]->text(), "/snd/f1.wav");
     EXPECT_TRUE(phone->Option3->isChecked());
     EXPECT_EQ(VoiceKeyer::instance().repeatIntervalMs(), 2000);
@@ -413,15 +413,14 @@ TEST_F(StationSetup, EachDamagedFileIsReportedOnceAndTheRestLoads)
     StationSettings s;
     s.OwnCall = "N0CALL";
     writePrefs(s);
+    env.restartStation();
 
     frmStationID& d = open();
     EXPECT_EQ(messages(), (QStringList{kLoadFailure, kLoadFailure})); // states.txt, wave2.txt
     EXPECT_GT(CountryTable::instance().CountryCount, 300);
     EXPECT_TRUE(StateTable::instance().StateCode[1].isEmpty());
-    ASSERT_NE(WindowRegistry::existing<PhoneFrm>(), nullptr);
-    EXPECT_EQ(WindowRegistry::existing<PhoneFrm>()->Text[1]->text(), "/snd/f1.wav");
-    CWFrm* cw = WindowRegistry::existing<CWFrm>();
-    ASSERT_NE(cw, nullptr);
+    EXPECT_EQ(DefaultInstance<PhoneFrm>().Text[1]->text(), "/snd/f1.wav");
+    CWFrm* cw = &DefaultInstance<CWFrm>();
     EXPECT_EQ(cw->Text[1]->text(), "CQ");
     EXPECT_EQ(cw->Text[11]->text(), "25");
     EXPECT_EQ(d.Text[1]->text(), "N0CALL");
@@ -435,12 +434,14 @@ TEST_F(StationSetup, KeyerSettingsFilesFillTheKeyers)
     env.writeWorkFile("CW.txt", fileLines({"\"CQ ZQ\"", "\"\"", "\"\"", "\"\"", "\"\"", "\"\"", "\"\"",
                                            "\"\"", "\"\"", "\"1\"", "\"28\"", "\"\"", "\"\"", "\"0\"",
                                            "2", "\"&H378\"", "1", "\"3\""}));
+    env.restartStation();
     open();
     EXPECT_TRUE(env.prompt().calls().empty());
-    PhoneFrm* phone = WindowRegistry::existing<PhoneFrm>();
-    CWFrm* cw = WindowRegistry::existing<CWFrm>();
-    ASSERT_NE(phone, nullptr);
-    ASSERT_NE(cw, nullptr);
+    // The keyers hold the values; their windows, made later, show them.
+    EXPECT_FALSE(WindowRegistry::isLoaded<PhoneFrm>());
+    EXPECT_FALSE(WindowRegistry::isLoaded<CWFrm>());
+    PhoneFrm* phone = &DefaultInstance<PhoneFrm>();
+    CWFrm* cw = &DefaultInstance<CWFrm>();
     EXPECT_EQ(phone->Text[9]->text(), "/snd/f9.wav");
     EXPECT_TRUE(phone->Option2->isChecked());
     EXPECT_EQ(cw->Text[1]->text(), "CQ ZQ");

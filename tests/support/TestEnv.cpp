@@ -156,6 +156,12 @@ TestEnv::~TestEnv()
     QDir::setCurrent(oldCwd_);
 }
 
+void TestEnv::restartStation()
+{
+    station_.reset();
+    station_ = std::make_unique<Station>();
+}
+
 QString TestEnv::configDir() const
 {
     return docs_.path() + QStringLiteral("/config");

@@ -42,6 +42,9 @@ public:
     void seedDataFile(const QString& name) const;
 
     Station& station() { return *station_; }
+    // A new station, as a new run of the program makes it: it reads the
+    // devices' settings files written since.
+    void restartStation();
 
 private:
     QTemporaryDir work_;
