@@ -213,14 +213,6 @@ CWFrm::CWFrm()
     connect(txtCWLoop, &QLineEdit::textChanged, this,
             [](const QString& t) { CwKeyer::instance().setRepeatDelay(t); });
     connect(Check1, &QCheckBox::toggled, this, [](bool on) { CwKeyer::instance().setEcho(on); });
-    // A key-line port that cannot be opened: said, and the window shown so
-    // the operator can put it right before the keyer goes on.
-    connect(&keyer, &CwKeyer::invalidPort, this, [this](const QString& text) {
-        prompt().beep();
-        prompt().message(text, QStringLiteral("Invalid port."), MsgButtons::Ok);
-        if (!isVisible())
-            showModal(*this);
-    });
     connect(&keyer, &CwKeyer::speedChanged, this, [this](const QString& t) {
         if (Text[11]->text() != t)
             Text[11]->setText(t);

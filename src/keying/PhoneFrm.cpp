@@ -129,14 +129,6 @@ PhoneFrm::PhoneFrm()
     connect(txtPHLoop, &QLineEdit::textChanged, this, [this] { pushSettings(); });
     for (QRadioButton* o : {Option1, Option2, Option3})
         connect(o, &QRadioButton::toggled, this, [this] { pushSettings(); });
-    // A PTT port that cannot be opened: said, and the window shown so the
-    // operator can put it right.
-    connect(&keyer, &VoiceKeyer::invalidPort, this, [this](const QString& text) {
-        prompt().beep();
-        prompt().message(text, QStringLiteral("Invalid port."), MsgButtons::Ok);
-        if (!isVisible())
-            showModal(*this);
-    });
 
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });

@@ -2,16 +2,31 @@
 
 #include "common/Form1.h"
 #include "common/WindowRegistry.h"
+#include "common/ModalShow.h"
+#include "keying/CWFrm.h"
 #include "keying/CwKeyer.h"
+#include "keying/PhoneFrm.h"
 #include "keying/VoiceKeyer.h"
 #include "rig/RigLink.h"
 #include "spots/SpotFeed.h"
+#include "platform/Prompt.h"
 #include "spots/SpotSettings.h"
 
 namespace zq {
 
 namespace {
 Station* currentStation = nullptr;
+
+// A keying port that cannot be opened: said, and the keyer's window shown
+// (made when it is not yet) so the operator can put it right before the
+// keyer goes on.
+void reportInvalidPort(const QString& text, QWidget& window)
+{
+    prompt().beep();
+    prompt().message(text, QStringLiteral("Invalid port."), MsgButtons::Ok);
+    if (!window.isVisible())
+        showModal(window);
+}
 } // namespace
 
 Station* Station::current()
@@ -33,6 +48,13 @@ Station::Station()
     // design values.
     ReadCWSettings();
     waveSettingsLoad_ = LoadWaveSettings();
+
+    QObject::connect(cwKeyer_.get(), &CwKeyer::invalidPort, [](const QString& text) {
+        reportInvalidPort(text, DefaultInstance<CWFrm>());
+    });
+    QObject::connect(voiceKeyer_.get(), &VoiceKeyer::invalidPort, [](const QString& text) {
+        reportInvalidPort(text, DefaultInstance<PhoneFrm>());
+    });
 
     // Each spot goes to the active log window's band maps and spot list,
     // whose procedure takes its texts by reference and changes them: it

@@ -551,6 +551,26 @@ TEST(CwKeyerSettings, KeysWithCwTxtWhenNoCwWindowWasEverMade)
     EXPECT_FALSE(cw.Check1->isChecked());
 }
 
+TEST(CwKeyerSettings, APortThatCannotBeOpenedWithNoWindowIsSaidAndShowsTheWindow)
+{
+    TestEnv env;
+    QStringList modal;
+    setModalShowHandlerForTesting([&](QWidget& w) { modal << w.objectName(); });
+    RecordedKeying real(true);
+    env.writeWorkFile("ComPorts.txt", "7=/nonexistent/ttyX\n");
+    CwLineSettings line = CwKeyer::instance().lineSettings();
+    line.serialPort = QStringLiteral("7");
+    CwKeyer::instance().setLineSettings(line);
+    CwKeyer::instance().setKeyingMethod(1);
+    CwKeyer::instance().setSendBuffer(QStringLiteral("E"));
+    CwKeyer::instance().LoopThroughCWBuffer();
+    // Said as with the window there, and the window made and shown to put
+    // the port right.
+    EXPECT_EQ(env.prompt().messageTitles(), QStringList{"Invalid port."});
+    EXPECT_EQ(modal, QStringList{"CWFrm"});
+    EXPECT_TRUE(real.transitions().empty());
+}
+
 TEST(CwMacros, FourPassesThatEnd)
 {
     TestEnv env;

@@ -124,8 +124,8 @@ TEST_F(CwKeyerTest, AnInvalidPortIsReportedOnceAndTheTextDropped)
             *error = QStringLiteral("no such device");
         return std::unique_ptr<KeyLine>();
     });
-    // The keyer says it and goes on; with no window of its own to show,
-    // nothing opens.
+    // The keyer says it (the station tells the operator, whether or not a
+    // keyer window was ever made) and goes on.
     QSignalSpy invalid(&keyer, &CwKeyer::invalidPort);
     onRts();
     keyer.setMessage(1, QStringLiteral("TEST"));
@@ -135,7 +135,7 @@ TEST_F(CwKeyerTest, AnInvalidPortIsReportedOnceAndTheTextDropped)
     ASSERT_EQ(invalid.size(), 1);
     EXPECT_EQ(invalid[0][0].toString(), "The port you have selected for CW keying is invalid.  "
                                         "Please select another or enter 0 for none.");
-    EXPECT_TRUE(env.prompt().calls().empty());
+    EXPECT_EQ(env.prompt().messageTitles(), QStringList{"Invalid port."});
     EXPECT_TRUE(keyer.sendBufferEmpty());
 }
 
