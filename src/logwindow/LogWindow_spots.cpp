@@ -25,6 +25,8 @@
 #include "spots/SpotStore.h"
 
 #include <QLabel>
+#include <QFocusEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -72,17 +74,26 @@ private:
 };
 
 // Enter and Space on the spot list: `take` takes the spot the focus stands
-// on as a click does, and says whether it did.
+// on as a click does, and says whether it did.  Reached by Tab or
+// Shift+Tab with no spot to stand on, the focus stands on the newest, so
+// that the list is read with a spot, not by its name alone.
 class SpotListKeys final : public QObject {
 public:
-    SpotListKeys(QObject* parent, std::function<bool()> take)
-        : QObject(parent), take_(std::move(take))
+    SpotListKeys(QTreeWidget* list, std::function<bool()> take)
+        : QObject(list), list_(list), take_(std::move(take))
     {
     }
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override
     {
+        if (e->type() == QEvent::FocusIn) {
+            const auto reason = static_cast<QFocusEvent*>(e)->reason();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+                // Once the list's own focus is told, its spot after it.
+                QMetaObject::invokeMethod(this, [this] { standOnNewest(); }, Qt::QueuedConnection);
+            return false;
+        }
         if (e->type() != QEvent::KeyPress)
             return false;
         const auto* k = static_cast<QKeyEvent*>(e);
@@ -92,6 +103,15 @@ protected:
     }
 
 private:
+    void standOnNewest()
+    {
+        if (!list_->hasFocus() || list_->currentIndex().isValid() || list_->topLevelItemCount() == 0)
+            return;
+        list_->selectionModel()->setCurrentIndex(list_->model()->index(0, 0),
+                                                 QItemSelectionModel::NoUpdate);
+    }
+
+    QTreeWidget* list_;
     std::function<bool()> take_;
 };
 
