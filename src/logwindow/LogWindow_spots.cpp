@@ -75,8 +75,8 @@ private:
 
 // Enter and Space on the spot list: `take` takes the spot the focus stands
 // on as a click does, and says whether it did.  Reached by Tab or
-// Shift+Tab with no spot to stand on, the focus stands on the newest, so
-// that the list is read with a spot, not by its name alone.
+// Shift+Tab, the focus stands on a spot (the newest when it stood on none),
+// read after the list, so that the list is not read by its name alone.
 class SpotListKeys final : public QObject {
 public:
     SpotListKeys(QTreeWidget* list, std::function<bool()> take)
@@ -105,10 +105,15 @@ protected:
 private:
     void standOnNewest()
     {
-        if (!list_->hasFocus() || list_->currentIndex().isValid() || list_->topLevelItemCount() == 0)
+        if (!list_->hasFocus() || list_->topLevelItemCount() == 0)
             return;
-        list_->selectionModel()->setCurrentIndex(list_->model()->index(0, 0),
-                                                 QItemSelectionModel::NoUpdate);
+        // The list may have stood on a spot as it took the focus, told before
+        // the list's own focus: it is told again after it.
+        QModelIndex at = list_->currentIndex();
+        if (!at.isValid())
+            at = list_->model()->index(0, 0);
+        list_->selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
+        list_->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
     }
 
     QTreeWidget* list_;

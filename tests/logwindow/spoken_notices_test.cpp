@@ -9,9 +9,11 @@
 #include "support/Announcements.h"
 #include "support/LogWindowTestSupport.h"
 
+#include "common/ModalShow.h"
 #include "common/ScreenReader.h"
 #include "entry/ContactListRows.h"
 #include "logwindow/ClickLabel.h"
+#include "output/ContactEditDialog.h"
 #include "platform/Prompt.h"
 
 #include <QAccessible>
@@ -53,6 +55,33 @@ protected:
         return item ? item->text(QAccessible::Name).toStdString() : std::string("(none)");
     }
 };
+
+
+// An edit saved with Done is heard with the contact as it now stands, as a
+// deletion is; an edit left with Esc is not heard.
+TEST_F(SpokenNoticesTest, ASavedEditIsHeardWithItsContact)
+{
+    for (uint8_t outOfState : {uint8_t(1), uint8_t(0)}) {
+        SCOPED_TRACE(outOfState ? "out-of-state" : "in-state");
+        freshRun();
+        writeContacts();
+        LogWindow& w = open(outOfState);
+        heard.take();
+        clickContactRow(w.ListView1, 2);
+        setModalShowHandlerForTesting([](QWidget& d) {
+            auto& edit = static_cast<ContactEditDialog&>(d);
+            edit.Text1->setText(QStringLiteral("40"));
+            edit.cmdDone->click();
+        });
+        w.cmdEdit->click();
+        EXPECT_EQ(said(), "K2AA, Band 40, Mode CW, 09/12 18:00 saved");
+        clickContactRow(w.ListView1, 2);
+        setModalShowHandlerForTesting([](QWidget& d) { d.hide(); });
+        w.cmdEdit->click();
+        setModalShowHandlerForTesting(nullptr);
+        EXPECT_EQ(said(), "");
+    }
+}
 
 // The same on the accessibility bus: one focus event for each move, of a
 // list item named by its contact, even for moves a key apart.

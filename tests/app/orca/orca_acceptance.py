@@ -616,18 +616,19 @@ def focused_text(program):
 
 
 def cell_centre(program, text):
-    """The screen point at the middle of the program's table cell showing
-    `text` (a contact in the list), or None."""
+    """The screen point at the middle of the program's item showing `text`
+    (a contact of the list, read "K2XYZ, Band 20, ..."; a spot), or None."""
     parts = program_object(
         program,
         "o.getRole() in (pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_LIST_ITEM,"
-        " pyatspi.ROLE_TREE_ITEM) and o.name == args[0]",
+        " pyatspi.ROLE_TREE_ITEM) and (o.name == args[0] or o.name.startswith(args[0] + ', '))",
         "(lambda r: f'{r.x + r.width // 2} {r.y + r.height // 2}')"
         "(o.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))",
         text).split()
     return (int(parts[0]), int(parts[1])) if len(parts) == 2 else None
 
 
+CONTACT_SPOKEN = re.compile(r"\b([A-Z0-9/]+), Band \d+, Mode \w+, \d\d/\d\d \d\d:\d\d")
 BOX_SPOKEN = re.compile(r"^\s*(.+?) text\.?$")
 
 
@@ -832,6 +833,20 @@ def contact_list(run, program, v):
     run.check(v + "entering the list names the chosen contact",
               any(re.search(r"\b[A-Z0-9]+, Band 20, Mode PH, \d\d/\d\d \d\d:\d\d", s)
                   for s in said), said, "'<call>, Band 20, Mode PH, <date time>' said")
+    # Down three times, a key each 100 ms: each contact heard, once; where
+    # am I reads the contact the focus stands on.
+    mark = run.session.mark()
+    run.focus_newest_window()
+    subprocess.run(["xdotool", "key", "--delay", "100", "Down", "Down", "Down"], check=False)
+    said = run.listen(mark, "Down Down Down")
+    heard = [m.group(1) for s in said for m in [CONTACT_SPOKEN.search(s)] if m]
+    run.check(v + "three moves in the list, 100 ms apart, heard each once",
+              len(heard) == 3 and len(set(heard)) == 3, said, "three contacts said, each once")
+    said = run.keys("KP_Enter", label="where am I in the list")
+    run.check(v + "where am I in the list reads the contact",
+              bool(heard) and any(heard[-1] + "," in s for s in said)
+              and not said_text(said, "table cell"), said,
+              "the contact %r read, no table cell" % (heard[-1] if heard else None))
     said = run.keys("ctrl+End")
     run.check(v + "Ctrl+End in the list names the last contact", said_text(said, "W1AW, Band 20"),
               said, "'W1AW, Band 20' said")
@@ -919,12 +934,16 @@ def spot_by_keyboard(run, program, v):
     while time.monotonic() < deadline and cell_centre(program, "JA1ABC") is None:
         time.sleep(0.5)
     # Shift+Tab from the empty row round the window to the spot list.
+    mark = run.session.mark()
     for _ in range(40):
         if focused_object_name(program) == "DX Spots":
             break
         subprocess.run(["xdotool", "key", "shift+Tab"], check=False)
         time.sleep(0.3)
     on_list = focused_object_name(program) == "DX Spots"
+    said = run.listen(mark, "into the spot list", until="JA1ABC")
+    run.check(v + "entering the spot list reads a spot", on_list and said_text(said, "JA1ABC"),
+              said, "'JA1ABC' said as the list is entered (reached: %s)" % on_list)
     said = run.keys("Return", until="JA1ABC")
     text = focused_text(program)
     run.check(v + "a spot taken by Enter", on_list and text == "JA1ABC"
@@ -1026,16 +1045,21 @@ def wait_said(run, mark, texts, label):
     return said, heard_at
 
 
-def type_stream(run, text, delay_ms):
+def type_stream(run, keys, delay_ms):
+    """Presses `keys` (key names, as row_keys gives them) in one xdotool
+    command, a key each `delay_ms`."""
     run.focus_newest_window()
-    subprocess.run(["xdotool", "type", "--delay", str(delay_ms), text], check=False,
+    subprocess.run(["xdotool", "key", "--delay", str(delay_ms)] + keys, check=False,
                    timeout=STEP_SECONDS * 4)
 
 
 def row_keys(call, county, out_of_state):
     """The keys of a whole contact from the call box: the reports as
     offered, the county typed, Enter in the report sent."""
-    return call + "\t\t" + ("" if out_of_state else "ZQ\t") + county + "\t\n"
+    keys = list(call) + ["Tab", "Tab"]
+    if not out_of_state:
+        keys += ["Z", "Q", "Tab"]
+    return keys + list(county) + ["Tab", "Return"]
 
 
 def pace(run, program, v, out_of_state):
@@ -1052,20 +1076,19 @@ def pace(run, program, v, out_of_state):
     if "Time On" in button:
         run.keys("alt+l", until="Time On")
     # Phone, as the contacts before (the spot taken chose CW).
-    run.keys("alt+m", until="PH", refocus=False)
+    run.keys("alt+m", until="Mode menu", refocus=False)
     run.keys("p", refocus=False)
     deadline = time.monotonic() + STEP_SECONDS
     while time.monotonic() < deadline and not (focused_name(program) == "Call"
                                                and focused_text(program) == ""):
-        run.focus_newest_window()
-        subprocess.run(["xdotool", "key", "Escape"], check=False)
-        time.sleep(0.3)
+        run.keys("alt+c", label="Clear")
     refused = 0
     with BusyLoops(BUSY_LOOPS):
         start = run.session.mark()
         for i, call in enumerate(PACE_CALLS):
             if i % 5 == 4:
-                type_stream(run, row_keys(call, "XX", out_of_state) + "\b\bALDB\n", PACE_KEY_MS)
+                type_stream(run, row_keys(call, "XX", out_of_state)
+                            + ["BackSpace", "BackSpace", "A", "L", "D", "B", "Return"], PACE_KEY_MS)
                 refused += 1
             else:
                 type_stream(run, row_keys(call, "ALDB", out_of_state), PACE_KEY_MS)
