@@ -502,18 +502,9 @@ TEST_F(RowMessageTest, AContactTypedAndLoggedTellsOnlyWhatTheOperatorDoesAndHear
         QMap<QAccessible::Event, int> kinds;
         QStringList focused;
         for (const auto& e : spy.events()) {
-            if (qEnvironmentVariableIsSet("ZQ_SHOW_EVENTS"))
-                std::cout << e.type << " " << (e.object ? e.object->objectName().toStdString() : "") << " "
-                          << e.name.toStdString() << std::endl;
             ++kinds[e.type];
             if (e.type == QAccessible::Focus)
                 focused << e.name;
-            const bool label = qobject_cast<QLabel*>(e.object.data());
-            const bool change = e.type == QAccessible::NameChanged || e.type == QAccessible::ValueChanged
-                || e.type == QAccessible::DescriptionChanged || e.type == QAccessible::TextUpdated;
-            EXPECT_FALSE(label && change) << e.object->objectName().toStdString() << " " << e.type;
-            EXPECT_FALSE(e.type == QAccessible::NameChanged && e.name.isEmpty())
-                << (e.object ? e.object->objectName().toStdString() : std::string());
         }
         const int moves = outOfState ? 4 : 5; // Tab to each box, then back to the call box
         EXPECT_EQ(kinds.value(QAccessible::Focus), moves) << focused.join(u'|').toStdString();
@@ -527,8 +518,11 @@ TEST_F(RowMessageTest, AContactTypedAndLoggedTellsOnlyWhatTheOperatorDoesAndHear
         EXPECT_EQ(kinds.value(QAccessible::StateChanged), 0);
         EXPECT_LE(kinds.value(QAccessible::TextInserted), typed);
         EXPECT_LE(kinds.value(QAccessible::TextCaretMoved), typed);
+        // No label (score, totals, rates, the recent call) tells its change.
         EXPECT_EQ(kinds.value(QAccessible::NameChanged), 0);
+        EXPECT_EQ(kinds.value(QAccessible::ValueChanged), 0);
         EXPECT_EQ(kinds.value(QAccessible::DescriptionChanged), 0);
+        EXPECT_EQ(kinds.value(QAccessible::TextUpdated), 0);
         int notices = 0;
         for (const auto& e : spy.of(QAccessible::ObjectShow))
             if (e.role == QAccessible::Notification) {
