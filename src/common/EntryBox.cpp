@@ -266,7 +266,7 @@ void EntryBox::keyPressEvent(QKeyEvent* e)
     // Ctrl+V and Shift+Insert paste through the line edit, whose inserts
     // the box checks like typed characters.
     if (isPasteKey(e)) {
-        QLineEdit::keyPressEvent(e);
+        editAsOperator(e);
         return;
     }
     // Esc is the window's: an ordinary dialog closes on it.
@@ -277,12 +277,12 @@ void EntryBox::keyPressEvent(QKeyEvent* e)
     // The line edit's own editing commands edit the box.
     if (e->matches(QKeySequence::SelectAll) || e->matches(QKeySequence::Copy)
         || e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Undo)) {
-        QLineEdit::keyPressEvent(e);
+        editAsOperator(e);
         return;
     }
     int ascii = keyPressCode(e);
     if (ascii == 0) {
-        QLineEdit::keyPressEvent(e);
+        editAsOperator(e);
         return;
     }
     if (onKeyPress)
@@ -293,7 +293,7 @@ void EntryBox::keyPressEvent(QKeyEvent* e)
     }
     if (ascii == vk::Back) {
         QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
-        QLineEdit::keyPressEvent(&back);
+        editAsOperator(&back);
         return;
     }
     if (ascii < 32) { // Enter and the other control characters type nothing
@@ -305,9 +305,18 @@ void EntryBox::keyPressEvent(QKeyEvent* e)
         return;
     }
     typing_ = true;
+    ++operatorEdits_;
     insert(QString(QChar(ascii)));
+    --operatorEdits_;
     typing_ = false;
     e->accept();
+}
+
+void EntryBox::editAsOperator(QKeyEvent* e)
+{
+    ++operatorEdits_;
+    QLineEdit::keyPressEvent(e);
+    --operatorEdits_;
 }
 
 void EntryBox::focusOutEvent(QFocusEvent* e)
@@ -331,7 +340,9 @@ void EntryBox::mousePressEvent(QMouseEvent* e)
 {
     // A click places the caret where the operator wants it.
     offered_ = false;
+    ++operatorEdits_;
     QLineEdit::mousePressEvent(e);
+    --operatorEdits_;
 }
 
 } // namespace zq

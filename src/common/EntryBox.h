@@ -115,6 +115,12 @@ public:
     // offered text is taken as selected, and the offer ends.
     void endOffer();
 
+    // True while the box makes a change that the operator's own key or
+    // click makes (a typed character, a caret moved by an arrow key, a
+    // paste): what a screen reader is told of as it happens.  A change made
+    // by the program (a completion, a fill, an offer selected) is not.
+    bool editedByOperator() const { return operatorEdits_ > 0; }
+
     void setTypedLimit(int chars) { typedLimit_ = chars; }
     int typedLimit() const { return typedLimit_; }
 
@@ -135,11 +141,14 @@ private:
     friend class EntryTextValidator;
 
     void selectOffered();
+    // The line edit's own handling of `e`, as the operator's change.
+    void editAsOperator(QKeyEvent* e);
 
     int typedLimit_ = 0; // 0: no limit
     bool quotesAllowed_ = false;
     bool endBlanksDropped_ = false;
     bool typing_ = false; // a typed key's character is being inserted
+    int operatorEdits_ = 0; // see editedByOperator()
     bool offered_ = false; // see offerText()
     LetterCase letterCase_ = LetterCase::AsTheyCome;
     QString lastText_;   // the text before the change being checked

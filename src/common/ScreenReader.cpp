@@ -26,29 +26,62 @@ void replaceFace(QWidget& w, QAccessibleInterface* face)
     QAccessible::registerAccessibleInterface(face);
 }
 
-// An object of role Notification over `owner` that draws nothing and lets
-// the mouse through.  Orca reads such an object, with its name, when it is
-// shown; it reads neither an alert object that is shown nor a description
-// as Qt 6.4 passes a changed one on.
-QWidget* makeNotice(QWidget& owner, const QString& name)
-{
-    auto* notice = new QWidget(&owner);
-    notice->setObjectName(name);
-    notice->setAttribute(Qt::WA_TransparentForMouseEvents);
-    notice->setGeometry(owner.rect());
-    notice->hide();
-    replaceFace(*notice, new QAccessibleWidget(notice, QAccessible::Notification));
-    return notice;
-}
+} // namespace
 
-// Shows `notice` named `text`, hidden first so that each message is a
-// showing of its own.
-void showNotice(QWidget& notice, const QString& text)
-{
-    notice.hide();
-    notice.setAccessibleName(text);
-    notice.show();
-}
+// Notifications over `owner`: objects of role Notification that draw
+// nothing and let the mouse through.  Orca reads such an object, with its
+// name, when it is shown; it reads neither an alert object that is shown
+// nor a description as Qt 6.4 passes a changed one on.  Each message is
+// shown by an object of its own, the one least recently used of a few:
+// Orca skips the showing of an object shown again before it read the first
+// showing (as a duplicate event), and reads the name an object has when it
+// comes to the event.  A message stays shown until the next: hidden at
+// once, it would be gone before Orca reads it.
+class NoticeBoard {
+public:
+    NoticeBoard(QWidget& owner, const QString& name)
+    {
+        for (QWidget*& notice : notices_) {
+            notice = new QWidget(&owner);
+            notice->setObjectName(name);
+            notice->setAttribute(Qt::WA_TransparentForMouseEvents);
+            notice->setGeometry(owner.rect());
+            notice->hide();
+            replaceFace(*notice, new QAccessibleWidget(notice, QAccessible::Notification));
+        }
+    }
+
+    void say(const QString& text)
+    {
+        clear();
+        next_ = (next_ + 1) % kNotices;
+        QWidget* notice = notices_[next_];
+        notice->setAccessibleName(text);
+        notice->show();
+        shown_ = notice;
+    }
+
+    void clear()
+    {
+        if (shown_)
+            shown_->hide();
+        shown_ = nullptr;
+    }
+
+    void fit(const QRect& r)
+    {
+        for (QWidget* notice : notices_)
+            notice->setGeometry(r);
+    }
+
+private:
+    static constexpr int kNotices = 8;
+    QWidget* notices_[kNotices] = {};
+    QWidget* shown_ = nullptr;
+    int next_ = 0;
+};
+
+namespace {
 
 // A caption as read: its white space simplified, without the dots that
 // lead to the figure and a closing colon ("Total Score......" -> "Total
@@ -139,21 +172,12 @@ void readFigure(QLabel& figure, QLabel* caption, const QString& fixedCaption, Fi
     replaceFace(figure, new FigureFace(&figure, caption, fixedCaption, changes, unit));
 }
 
-// The description of `box` while `message` is about it: the message, then
-// what the box says of itself (`own`, its own description, or without one
-// its tool tip).
-QString messageBeforeOwn(const QString& message, const QWidget& box, const QString& own)
-{
-    const QString ownRead = own.isEmpty() ? toolTipAsRead(box) : own;
-    return ownRead.isEmpty() ? message : message + u' ' + ownRead;
-}
-
 // Follows the showing and hiding of a message beside a box.
 class MessageTie final : public QObject {
 public:
     MessageTie(QLabel& message, QWidget& box)
         : QObject(&message), message_(message), box_(&box),
-          notice_(makeNotice(message, message.objectName() + QStringLiteral("Notice")))
+          board_(message, message.objectName() + QStringLiteral("Notice"))
     {
         message.installEventFilter(this);
         if (!message.isHidden())
@@ -165,7 +189,7 @@ public:
         if (watched == &message_ && (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent))
             apply(e->type() == QEvent::ShowToParent);
         else if (watched == &message_ && e->type() == QEvent::Resize)
-            notice_->setGeometry(message_.rect());
+            board_.fit(message_.rect());
         return false;
     }
 
@@ -176,8 +200,7 @@ private:
             return;
         applied_ = shown;
         if (!shown) {
-            notice_->hide();
-            box_->setAccessibleDescription(own_);
+            board_.clear();
             return;
         }
         // Heard with the name of its box: "Mode: Invalid!".
@@ -185,15 +208,12 @@ private:
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(box_);
         const QString boxName = face ? face->text(QAccessible::Name) : box_->accessibleName();
         const QString said = message_.text().simplified();
-        showNotice(*notice_, boxName.isEmpty() ? said : boxName + QStringLiteral(": ") + said);
-        own_ = box_->accessibleDescription();
-        box_->setAccessibleDescription(messageBeforeOwn(message_.text().simplified(), *box_, own_));
+        board_.say(boxName.isEmpty() ? said : boxName + QStringLiteral(": ") + said);
     }
 
     QLabel& message_;
     QPointer<QWidget> box_;
-    QWidget* notice_;
-    QString own_;
+    NoticeBoard board_;
     bool applied_ = false;
 };
 
@@ -221,26 +241,14 @@ void tieMessageToBox(QLabel& message, QWidget& box)
     new MessageTie(message, box);
 }
 
-// Qt 6.4's bridge to the Linux accessibility bus passes no Alert event on;
-// it does pass on an object that becomes showing and a changed description,
-// so a message is heard through those two.
-StatusLineReader::StatusLineReader(QLabel& line, const QList<QWidget*>& boxes)
-    : QObject(&line), line_(line)
+StatusLineReader::StatusLineReader(QLabel& line)
+    : QObject(&line), line_(line),
+      board_(std::make_unique<NoticeBoard>(line, line.objectName() + QStringLiteral("Notice")))
 {
-    // The alert covers the line and draws nothing; the mouse goes through.
-    alert_ = new QWidget(&line);
-    alert_->setObjectName(line.objectName() + QStringLiteral("Alert"));
-    alert_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    alert_->setGeometry(line.rect());
-    alert_->hide();
-    replaceFace(*alert_, new QAccessibleWidget(alert_, QAccessible::AlertMessage));
-    notice_ = makeNotice(line, line.objectName() + QStringLiteral("Notice"));
     line.installEventFilter(this);
-    for (QWidget* box : boxes) {
-        boxes_ << box;
-        box->installEventFilter(this);
-    }
 }
+
+StatusLineReader::~StatusLineReader() = default;
 
 void StatusLineReader::show(const QString& text, Heard heard)
 {
@@ -248,64 +256,23 @@ void StatusLineReader::show(const QString& text, Heard heard)
     line_.setText(text);
     if (heard == Heard::WhenNew && same)
         return;
-    takeDescriptionBack();
-    said_ = heard == Heard::Never ? QString() : text.simplified();
-    alert_->hide();
-    followsFocus_ = false;
-    // The notification stays until the next message: hidden at once, it
-    // would be gone before Orca reads it.
-    if (said_.isEmpty())
-        return;
-    alert_->setAccessibleName(said_);
-    alert_->show();
-    showNotice(*notice_, said_);
-    if (QWidget* focus = line_.window()->focusWidget())
-        describe(focus);
-    // A box that gets the focus in the rest of this step (the one to
-    // correct, or the emptied call box after a duplicate) takes the message.
-    followsFocus_ = true;
-    const int n = ++shown_;
-    QMetaObject::invokeMethod(
-        this,
-        [this, n] {
-            if (n == shown_)
-                followsFocus_ = false;
-        },
-        Qt::QueuedConnection);
+    const QString said = heard == Heard::Never ? QString() : text.simplified();
+    if (said.isEmpty())
+        board_->clear();
+    else
+        board_->say(said);
 }
 
 bool StatusLineReader::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == &line_ && e->type() == QEvent::Resize) {
-        alert_->setGeometry(line_.rect());
-        notice_->setGeometry(line_.rect());
-    }
-    else if (e->type() == QEvent::FocusIn && followsFocus_ && watched != described_.data())
-        describe(static_cast<QWidget*>(watched));
+    if (watched == &line_ && e->type() == QEvent::Resize)
+        board_->fit(line_.rect());
     return false;
-}
-
-void StatusLineReader::describe(QWidget* box)
-{
-    if (!boxes_.contains(box))
-        return;
-    takeDescriptionBack();
-    described_ = box;
-    own_ = box->accessibleDescription();
-    box->setAccessibleDescription(messageBeforeOwn(said_, *box, own_));
-}
-
-void StatusLineReader::takeDescriptionBack()
-{
-    if (described_)
-        described_->setAccessibleDescription(own_);
-    described_ = nullptr;
-    own_.clear();
 }
 
 void StatusLineReader::notify(const QString& text)
 {
-    showNotice(*notice_, text.simplified());
+    board_->say(text.simplified());
 }
 
 namespace {
@@ -315,8 +282,7 @@ namespace {
 class Announcement final : public QObject {
 public:
     explicit Announcement(QWidget& owner)
-        : QObject(&owner), owner_(owner),
-          notice_(makeNotice(owner, owner.objectName() + QStringLiteral("Announcement")))
+        : QObject(&owner), owner_(owner), board_(owner, owner.objectName() + QStringLiteral("Announcement"))
     {
         setObjectName(QStringLiteral("zqAnnouncement"));
         owner.installEventFilter(this);
@@ -335,7 +301,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
         if (watched == &owner_ && e->type() == QEvent::Resize)
-            notice_->setGeometry(owner_.rect());
+            board_.fit(owner_.rect());
         return false;
     }
 
@@ -345,11 +311,11 @@ private:
         const QString text = pending_.join(QStringLiteral(", "));
         pending_.clear();
         if (owner_.isVisible())
-            showNotice(*notice_, text);
+            board_.say(text);
     }
 
     QWidget& owner_;
-    QWidget* notice_;
+    NoticeBoard board_;
     QStringList pending_;
 };
 
@@ -502,6 +468,32 @@ void followFocusForScreenReaders()
     follower = new FocusFollower;
     follower->setParent(qApp);
     qApp->installEventFilter(follower);
+}
+
+bool readOnRequestOnly(const QAccessibleEvent& e)
+{
+    QObject* o = e.object();
+    if (!o || !o->isWidgetType())
+        return false;
+    auto* w = static_cast<QWidget*>(o);
+    switch (e.type()) {
+    case QAccessible::NameChanged:
+    case QAccessible::DescriptionChanged:
+    case QAccessible::ValueChanged:
+    case QAccessible::StateChanged:
+    case QAccessible::TextUpdated:
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextCaretMoved:
+    case QAccessible::TextSelectionChanged:
+        return !w->isVisible() || (qobject_cast<QLabel*>(w) && !w->hasFocus());
+    case QAccessible::TableModelChanged:
+        // The rows of a list the operator is not in (the contacts, the
+        // counties worked and to go, the spots) are read when it is entered.
+        return !w->hasFocus();
+    default:
+        return false;
+    }
 }
 
 QString workedItemName(const QString& item, bool worked)

@@ -10,6 +10,9 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
+class QAccessibleEvent;
 class QLabel;
 class QWidget;
 
@@ -40,36 +43,30 @@ void readFigureWithCaption(QLabel& figure, const QString& caption,
                            FigureChanges changes = FigureChanges::Announced,
                            const QLabel* unit = nullptr);
 
-// `message` (a refusal such as "   Invalid!" beside `box`) is read with
-// the box: while the message is shown, its text is the box's description
-// (before any description the box has of its own); hidden, the box has
-// its own description back.  When it is shown, a notification inside it
-// names the box and the message ("Mode: Invalid!").
+// `message` (a refusal such as "   Invalid!" beside `box`) is heard as it
+// is shown, as a notification inside it that names the box and the
+// message ("Mode: Invalid!").
 void tieMessageToBox(QLabel& message, QWidget& box);
 
 // How a message shown in a status line is heard.
 enum class Heard {
     Always,  // each time it is shown
     WhenNew, // unless the line shows it already (a note repeated on every key)
-    Never,   // not at all (text that changes as it is keyed); what the line
-             // said before is no longer read either
+    Never,   // not at all (text that changes as it is keyed)
 };
 
-// The messages of a status line, a label that never has the focus, as a
-// screen reader hears them at the moment each is shown:
-// - an alert: an object of role AlertMessage inside the line, named by the
-//   message, is shown with it (hidden and shown again for each message),
-//   and with it an object of role Notification named the same (Orca 43
-//   reads a notification that is shown, not an alert);
-// - the message is the description of the box that has the focus, or that
-//   gets it before the step that showed the message is over (before any
-//   description the box has of its own), until the line shows another.
-// A blank message (nothing, or blanks only) hides the alert and gives the
-// box its own description back.  What the line shows is the text as given.
+class NoticeBoard;
+
+// The messages of a status line, a label that never has the focus, heard
+// at the moment each is shown: a notification inside the line, named by
+// the message, is shown with it (an object of its own for each message,
+// which Orca 43 reads once), and stays until the line shows another.  A
+// blank message (nothing, or blanks only) hides it.  What the line shows
+// is the text as given.
 class StatusLineReader final : public QObject {
 public:
-    // `boxes`: the boxes a message describes.
-    StatusLineReader(QLabel& line, const QList<QWidget*>& boxes);
+    explicit StatusLineReader(QLabel& line);
+    ~StatusLineReader() override;
 
     // Shows `text` in the line and has it heard as `heard` says.
     void show(const QString& text, Heard heard = Heard::Always);
@@ -83,19 +80,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    void describe(QWidget* box);
-    void takeDescriptionBack();
-
     QLabel& line_;
-    QList<QPointer<QWidget>> boxes_;
-    QWidget* alert_ = nullptr;
-    QWidget* notice_ = nullptr; // the same message as a notification, which Orca reads
-    QString said_;               // the message heard now, empty when none
-    QPointer<QWidget> described_; // the box it describes
-    QString own_;                 // that box's own description
-    bool followsFocus_ = false;   // still within the step that showed it
-    int shown_ = 0;               // messages shown so far
+    std::unique_ptr<NoticeBoard> board_;
 };
+
+// Whether `e` tells of a change that is read on request only (by flat
+// review or where-am-I), not as it happens: a change of something not shown,
+// of a label without the focus (a figure of the score, the recent call), or
+// of the rows of a list without the focus (the counties worked and to go),
+// which change with each contact though nobody is reading them.  A screen reader that is told of every such change falls
+// behind a fast operator.
+bool readOnRequestOnly(const QAccessibleEvent& e);
 
 // Has `text` heard, as a notification inside `owner` (a shown widget), at
 // the end of the step that announces it: what changed without being shown

@@ -563,6 +563,8 @@ QAccessibleInterface* textBoxFactory(const QString&, QObject* object)
 // - a focus event for a box that no longer has the focus (sent after a
 //   focus handler moved the focus on), or for the box whose focus was told
 //   already, is dropped.
+// What is read on request only (readOnRequestOnly), and the changes the
+// program makes in an entry box, are not told at all.
 class FocusFirst {
 public:
     static void install()
@@ -627,6 +629,14 @@ private:
             return;
         }
         auto* w = static_cast<QWidget*>(o);
+        if (readOnRequestOnly(*e))
+            return;
+        // An entry box tells the changes the operator makes in it; those the
+        // program makes (a completion offered, a default report selected,
+        // the row emptied) are read with the box.
+        if (auto* entry = qobject_cast<EntryBox*>(w); entry && isTextChange(e->type())
+            && !entry->editedByOperator())
+            return;
         QWidget* focus = QApplication::focusWidget();
         if (e->type() == QAccessible::Focus) {
             if (isTextBox(w) && focus && (w != focus || w == told_))

@@ -3,6 +3,8 @@
 #include "common/ScreenReader.h"
 #include "entry/ContactListRows.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -10,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -175,9 +178,118 @@ void ContactListModel::reorder(const std::vector<int>& order)
 }
 
 // ---------------------------------------------------------------------------
+// The list as a screen reader reads it: a list of contacts, each row one
+// item read by its contact ("K2XYZ, Band 20, Mode PH, 12/12 10:00"), not a
+// table of cells read one by one.
+
+namespace {
+
+class ContactRowFace final : public QAccessibleInterface {
+public:
+    ContactRowFace(ContactListView* view, int row) : view_(view), row_(row) {}
+
+    bool isValid() const override { return view_ && row_ < view_->rowCount(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return view_ ? view_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override
+    {
+        return view_ ? QAccessible::queryAccessibleInterface(view_.data()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name && isValid() ? view_->spokenRow(row_) : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QModelIndex first = view_->model()->index(row_, 0);
+        const QModelIndex last = view_->model()->index(row_, view_->columnCount() - 1);
+        const QRect r = view_->visualRect(first).united(view_->visualRect(last));
+        return QRect(view_->viewport()->mapToGlobal(r.topLeft()), r.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid())
+            return s;
+        s.selectable = true;
+        s.focusable = true;
+        s.selected = view_->selectedRow() == row_;
+        s.focused = view_->hasFocus() && view_->currentIndex().row() == row_;
+        const QRect shown = view_->viewport()->rect();
+        const QRect r = view_->visualRect(view_->model()->index(row_, 0));
+        if (!shown.intersects(r))
+            s.offscreen = true;
+        return s;
+    }
+    int row() const { return row_; }
+    const ContactListView* view() const { return view_; }
+
+private:
+    QPointer<ContactListView> view_;
+    int row_;
+};
+
+class ContactListFace final : public QAccessibleWidget {
+public:
+    explicit ContactListFace(ContactListView* view) : QAccessibleWidget(view, QAccessible::List) {}
+    ~ContactListFace() override
+    {
+        for (QAccessible::Id id : rows_)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return view()->rowCount(); }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0 || index >= view()->rowCount())
+            return nullptr;
+        // One item per place in the list, read as the row now there.
+        while (static_cast<int>(rows_.size()) <= index)
+            rows_.push_back(QAccessible::registerAccessibleInterface(
+                new ContactRowFace(view(), static_cast<int>(rows_.size()))));
+        return QAccessible::accessibleInterface(rows_[static_cast<size_t>(index)]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (size_t i = 0; i < rows_.size(); ++i)
+            if (QAccessible::accessibleInterface(rows_[i]) == child)
+                return static_cast<int>(i);
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        const QPoint p = view()->viewport()->mapFromGlobal(QPoint(x, y));
+        return child(view()->rowAt(p.y()));
+    }
+    QAccessibleInterface* focusChild() const override
+    {
+        if (!view()->hasFocus() || !view()->currentIndex().isValid())
+            return nullptr;
+        return child(view()->currentIndex().row());
+    }
+
+private:
+    ContactListView* view() const { return static_cast<ContactListView*>(widget()); }
+
+    mutable std::vector<QAccessible::Id> rows_;
+};
+
+} // namespace
 
 ContactListView::ContactListView(QWidget* parent) : QTableView(parent), model_(this)
 {
+    if (QAccessibleInterface* old = QAccessible::queryAccessibleInterface(this))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(old));
+    QAccessible::registerAccessibleInterface(new ContactListFace(this));
     setModel(&model_);
     setShowGrid(false);
     setWordWrap(false);
@@ -268,7 +380,7 @@ void ContactListView::changeEvent(QEvent* e)
 void ContactListView::focusInEvent(QFocusEvent* e)
 {
     QTableView::focusInEvent(e);
-    sayFocusRow();
+    tellFocusRow();
     const bool byKeyboard = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason;
     if (!byKeyboard)
         return;
@@ -302,9 +414,36 @@ void ContactListView::keyPressEvent(QKeyEvent* e)
 
 void ContactListView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
-    QTableView::currentChanged(current, previous);
+    // The table's own event names a cell; the list's item is the row.
+    QAbstractItemView::currentChanged(current, previous);
     if (current.isValid() && current.row() != previous.row() && hasFocus())
-        sayFocusRow();
+        tellFocusRow();
+}
+
+void ContactListView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    // The row with the focus is the one chosen; its focus event says so.
+    QAbstractItemView::selectionChanged(selected, deselected);
+}
+
+void ContactListView::tellFocusRow()
+{
+    if (tellPending_)
+        return;
+    tellPending_ = true;
+    // At the end of the step: after the list's own focus event when the
+    // list has just got the focus, and once for all the moves of one key.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            tellPending_ = false;
+            if (!hasFocus() || !currentIndex().isValid() || !QAccessible::isActive())
+                return;
+            QAccessibleEvent focus(this, QAccessible::Focus);
+            focus.setChild(currentIndex().row());
+            QAccessible::updateAccessibility(&focus);
+        },
+        Qt::QueuedConnection);
 }
 
 void ContactListView::sayFocusRow()

@@ -92,12 +92,14 @@ protected:
     // the row its focus stands on, so the keys act on the row they show.
     // (Its focus row comes and goes with the focus as in every item view,
     // common/FocusRow.h: coming back, it stands on the chosen row.)
-    // The row the focus stands on is heard by its contact when the list
-    // gets the focus and at every key that moves it, or would move it past
+    // The row the focus stands on is read by its contact when the list
+    // gets the focus and at every key that moves it (the focus of the list's
+    // item for that row), and heard again at a key that would move it past
     // an end.
     void focusInEvent(QFocusEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     // Each drawing notes the rows drawn; scrolling moves them along.
     void paintEvent(QPaintEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -117,6 +119,9 @@ private:
     };
 
     void fitRowHeight();
+    // Assistive tools are told, at the end of this step, that the focus
+    // stands on the list's item of the focus row.
+    void tellFocusRow();
     // The contact of the focus row is heard at the end of this step.
     void sayFocusRow();
     // The operator's choice, kept when the selection changes other than
@@ -145,6 +150,7 @@ private:
     std::vector<DrawnRow> drawn_;
     bool drawnOnce_ = false;
     bool sayPending_ = false;
+    bool tellPending_ = false;
 };
 
 } // namespace zq

@@ -236,6 +236,7 @@ void LogWindow::buildSharedControls()
     ListView1 = new ContactListView(surface_);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setToolTip(QStringLiteral("Click record to edit or delete."));
+    ListView1->setAccessibleName(lblRecentContacts->text());
     ListView1->setFocusPolicy(Qt::StrongFocus); // a stop for Tab as well as a click
     {
         QAbstractItemModel* rows = ListView1->model();
@@ -299,8 +300,7 @@ void LogWindow::buildSharedControls()
     lblDialog = makeLabel("lblDialog", QString(), 120, 3000, 6700, 600);
     lblDialog->setWordWrap(true);
     setDialogRed(false);
-    const auto rowBoxes = entryRow_->boxes();
-    rowMessages_ = new StatusLineReader(*lblDialog, QList<QWidget*>(rowBoxes.begin(), rowBoxes.end()));
+    rowMessages_ = new StatusLineReader(*lblDialog);
     lblPossDup = makeLabel("lblPossDup", QStringLiteral("Possible Duplicates"), 120, 3640, 2000, 240);
     cmdDup = makeButton("cmdDup", QStringLiteral("On"), 2200, 3610, 500, 290);
     cmdDup->setToolTip(QStringLiteral("Displaying partial dupes slows the program on older pc's."));
@@ -312,6 +312,10 @@ void LogWindow::buildSharedControls()
     lblDupe = makeLabel("lblDupe", QString(), 120, 3900, 6700, 1750);
     lblDupe->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblDupe->setWordWrap(true);
+    // Read on request by a name that stays, what they show in their text:
+    // the messages themselves are heard as they are shown.
+    readFigureWithCaption(*lblDialog, QStringLiteral("Message"), FigureChanges::Quiet);
+    readFigureWithCaption(*lblDupe, *lblPossDup, FigureChanges::Quiet);
 
     // Side lists: the variants place them; Line3 closes them off below.
     List1 = makeSortedList("List1", 0, 0, 0, 0);

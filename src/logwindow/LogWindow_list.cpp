@@ -140,11 +140,14 @@ void LogWindow::cmdEdit_Click()
 void LogWindow::editContact(float record)
 {
     ContactListState::instance().EditRecordNumber = record;
+    bool saved = false;
     if (variant() == Variant::OutOfState) {
         showModal(DefaultInstance<ZQEditOut>());
+        saved = DefaultInstance<ZQEditOut>().saved();
         WindowRegistry::unload<ZQEditOut>();
     } else {
         showModal(DefaultInstance<ZQEditInfrm>());
+        saved = DefaultInstance<ZQEditInfrm>().saved();
         WindowRegistry::unload<ZQEditInfrm>();
     }
     if (programEnded())
@@ -154,9 +157,18 @@ void LogWindow::editContact(float record)
     ListView1->endChoice(); // edited: the next contact is chosen afresh
     // A failed rewrite is reported by the log store, which reads the log
     // back from the unchanged file; the reload then shows what it holds.
-    RewriteLogFile();
+    const bool written = RewriteLogFile();
     if (!ReloadLog())
         return;
+    // A saved edit is heard with the contact as it stands now, as a
+    // deletion is.
+    if (saved && written) {
+        QString said = QStringLiteral("Contact %1").arg(record);
+        for (int row = 0; row < ListView1->rowCount(); ++row)
+            if (ListView1->text(row, 0).toFloat() == record)
+                said = ListView1->spokenRow(row);
+        announce(*this, said + QStringLiteral(" saved"));
+    }
     // Back to the row: the box left while a contact is under way, else the
     // call box for the next one.
     entryRow_->returnBox()->setFocus();

@@ -26,6 +26,8 @@
 #include "spots/SpotStore.h"
 
 #include <QLabel>
+#include <QFocusEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -73,17 +75,26 @@ private:
 };
 
 // Enter and Space on the spot list: `take` takes the spot the focus stands
-// on as a click does, and says whether it did.
+// on as a click does, and says whether it did.  Reached by Tab or
+// Shift+Tab, the focus stands on a spot (the newest when it stood on none),
+// read after the list, so that the list is not read by its name alone.
 class SpotListKeys final : public QObject {
 public:
-    SpotListKeys(QObject* parent, std::function<bool()> take)
-        : QObject(parent), take_(std::move(take))
+    SpotListKeys(QTreeWidget* list, std::function<bool()> take)
+        : QObject(list), list_(list), take_(std::move(take))
     {
     }
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override
     {
+        if (e->type() == QEvent::FocusIn) {
+            const auto reason = static_cast<QFocusEvent*>(e)->reason();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+                // Once the list's own focus is told, its spot after it.
+                QMetaObject::invokeMethod(this, [this] { standOnNewest(); }, Qt::QueuedConnection);
+            return false;
+        }
         if (e->type() != QEvent::KeyPress)
             return false;
         const auto* k = static_cast<QKeyEvent*>(e);
@@ -93,6 +104,20 @@ protected:
     }
 
 private:
+    void standOnNewest()
+    {
+        if (!list_->hasFocus() || list_->topLevelItemCount() == 0)
+            return;
+        // The list may have stood on a spot as it took the focus, told before
+        // the list's own focus: it is told again after it.
+        QModelIndex at = list_->currentIndex();
+        if (!at.isValid())
+            at = list_->model()->index(0, 0);
+        list_->selectionModel()->setCurrentIndex({}, QItemSelectionModel::NoUpdate);
+        list_->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+    }
+
+    QTreeWidget* list_;
     std::function<bool()> take_;
 };
 

@@ -429,6 +429,7 @@ void ContactEditDialog::cmdDone_Click()
         return;
     Label1->hide();
     ContactLog::instance()[index_] = r;
+    saved_ = true;
     closeDialog();
 }
 

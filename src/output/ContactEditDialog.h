@@ -31,6 +31,8 @@ public:
     // The contact under edit, 1..ContactCount, or 0 when the number handed
     // over names no contact (Done then writes nothing).
     int contactIndex() const { return index_; }
+    // True once Done has put the edited contact in place of the stored one.
+    bool saved() const { return saved_; }
 
     QLabel* lblEditTitle = nullptr; // "Edit Contact:"
     EntryBox* txtEditCall = nullptr; // call
@@ -123,6 +125,7 @@ private:
     int index_ = 0;
     bool inState_ = false;
     bool closing_ = false;
+    bool saved_ = false;
     bool movingFocus_ = false;
     std::vector<EntryBox*> rowBoxes_; // in row order
     std::map<QObject*, std::function<void()>> leaveTests_;

@@ -4,6 +4,7 @@
 #include "common/EntryBox.h"
 #include "common/Form1.h"
 #include "common/LogWindowLink.h"
+#include "common/ScreenReader.h"
 #include "common/TwipsLayout.h"
 #include "common/WindowFit.h"
 #include "logstore/StationSettings.h"
@@ -47,6 +48,10 @@ SpectrumMap::SpectrumMap()
     setObjectName(QStringLiteral("SpectrumMap"));
     setWindowTitle(QStringLiteral(" HF Spectrum Map"));
     setModal(true);
+    // Read as a window: a screen reader reads a dialog it opens with every
+    // label in it, here every spot at once; the spots are read one by one
+    // with Tab.
+    readAsWindow(*this, WindowRole::Window);
     // A fixed frame with the close box only.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);

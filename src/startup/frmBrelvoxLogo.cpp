@@ -19,6 +19,8 @@ frmBrelvoxLogo::frmBrelvoxLogo()
 {
     setObjectName(QStringLiteral("frmBrelvoxLogo"));
     setWindowTitle(QStringLiteral("Form3"));
+    // Read by what it shows, not by its caption.
+    setAccessibleName(QStringLiteral("Brelvox Software logo"));
     setModal(true);
     setFormTwips(*this, 0, 0, 4800, 3600);
 

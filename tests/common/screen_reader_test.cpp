@@ -1,6 +1,6 @@
 // What a screen reader reads, through QAccessible: a refusal shown beside
-// a box is the box's description while shown; a status line's message is
-// an alert and the description of the box with the focus; a figure is read
+// a box and a status line's message are heard as notifications, a fresh one
+// for each message, and never as a box's description; a figure is read
 // with its caption, loudly or quietly; a plain top-level widget is read as
 // a window or a dialog.
 
@@ -31,79 +31,79 @@ QString read(QObject* o, QAccessible::Text t)
     return f ? f->text(t) : QString();
 }
 
-TEST(ScreenReader, AMessageBesideABoxIsItsDescriptionWhileShown)
+// The notification objects shown inside `owner`, by name.
+QList<QWidget*> noticeObjects(QWidget* owner)
 {
-    struct Case {
-        const char* name;
-        QString ownDescription;
-        QString toolTip;
-        QString whileShown; // the box's description while the message shows
-        QString afterwards; // and once it is hidden again
-    };
-    const Case cases[] = {
-        {"bare box", {}, {}, "Invalid!", {}},
-        {"box with a hint", "Type the county.", {}, "Invalid! Type the county.", "Type the county."},
-        {"box with a tool tip", {}, "Your county", "Invalid! Your county", "Your county"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QWidget window;
-        EntryBox* box = makeNamedBox(&window, "Text1", {}, 720, 600, 1575);
-        box->setAccessibleDescription(c.ownDescription);
-        box->setToolTip(c.toolTip);
-        QLabel* invalid = makeNamedLabel(&window, "Label2", "   Invalid!", 2400, 600, 735, 255);
-        invalid->hide();
-        tieMessageToBox(*invalid, *box);
-        EXPECT_EQ(read(box, QAccessible::Description), c.afterwards);
-
-        // Shown and hidden again, as a failed and then a passed check do,
-        // also while the window itself is not shown.
-        for (int round = 0; round < 2; ++round) {
-            invalid->show();
-            EXPECT_EQ(read(box, QAccessible::Description), c.whileShown);
-            invalid->show(); // shown twice, still read once
-            EXPECT_EQ(read(box, QAccessible::Description), c.whileShown);
-            invalid->hide();
-            EXPECT_EQ(read(box, QAccessible::Description), c.afterwards);
-            window.show();
-        }
+    QList<QWidget*> out;
+    for (QWidget* w : owner->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        QAccessibleInterface* f = face(w);
+        if (f && f->role() == QAccessible::Notification && w->isVisible())
+            out << w;
     }
-
-    // A message shown when it is tied is read at once.
-    QWidget window;
-    EntryBox* box = makeNamedBox(&window, "Text1", {}, 720, 600, 1575);
-    QLabel* shown = makeNamedLabel(&window, "Label2", "   Invalid!", 2400, 600, 735, 255);
-    tieMessageToBox(*shown, *box);
-    EXPECT_EQ(read(box, QAccessible::Description), QStringLiteral("Invalid!"));
+    return out;
 }
 
-TEST(ScreenReader, AStatusLineMessageDescribesTheFocusedBoxBeforeItsOwnDescription)
+TEST(ScreenReader, AMessageBesideABoxIsHeardWithTheBoxOnceAsItIsShown)
+{
+    QWidget window;
+    EntryBox* box = makeNamedBox(&window, "Text1", {}, 720, 600, 1575);
+    box->setAccessibleName(QStringLiteral("County"));
+    box->setAccessibleDescription(QStringLiteral("Type the county."));
+    QLabel* invalid = makeNamedLabel(&window, "Label2", "   Invalid!", 2400, 600, 735, 255);
+    invalid->hide();
+    tieMessageToBox(*invalid, *box);
+    window.show();
+    EXPECT_TRUE(zq::test::noticesShown(invalid).isEmpty());
+
+    // Shown and hidden again, as a failed and then a passed check do: a
+    // notification each time, the box's own description untouched.
+    QWidget* before = nullptr;
+    for (int round = 0; round < 2; ++round) {
+        invalid->show();
+        EXPECT_EQ(zq::test::noticesShown(invalid), QStringList{QStringLiteral("County: Invalid!")});
+        invalid->show(); // shown twice, still heard once
+        const QList<QWidget*> shown = noticeObjects(invalid);
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_NE(shown.first(), before); // a fresh object each time
+        before = shown.first();
+        EXPECT_EQ(read(box, QAccessible::Description), QStringLiteral("Type the county."));
+        invalid->hide();
+        EXPECT_TRUE(zq::test::noticesShown(invalid).isEmpty());
+    }
+}
+
+TEST(ScreenReader, EachStatusLineMessageIsAFreshNotificationAndNoDescription)
 {
     QWidget window;
     EntryBox* county = makeNamedBox(&window, "txtSec", {}, 720, 600, 1575);
-    county->setAccessibleDescription(QStringLiteral("Type the county."));
-    EntryBox* call = makeNamedBox(&window, "txtCall", {}, 720, 1000, 1575);
     QLabel* line = makeNamedLabel(&window, "lblDialog", {}, 0, 1400, 4000, 255);
-    StatusLineReader reader(*line, {county, call});
+    StatusLineReader reader(*line);
     window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     county->setFocus();
 
-    auto alerts = [&] { return zq::test::alertsShown(line); };
-    reader.show(QStringLiteral("  Need County!"));
-    EXPECT_EQ(line->text(), QStringLiteral("  Need County!"));
-    EXPECT_EQ(alerts(), QStringList{QStringLiteral("Need County!")});
-    EXPECT_EQ(read(county, QAccessible::Description), QStringLiteral("Need County! Type the county."));
-    EXPECT_TRUE(read(call, QAccessible::Description).isEmpty());
+    // The same message twice (a second refusal): two objects, one at a time.
+    QList<QWidget*> objects;
+    for (int i = 0; i < 2; ++i) {
+        reader.show(QStringLiteral("  Need County!"));
+        EXPECT_EQ(line->text(), QStringLiteral("  Need County!"));
+        EXPECT_EQ(zq::test::noticesShown(line), QStringList{QStringLiteral("Need County!")});
+        objects << noticeObjects(line);
+    }
+    ASSERT_EQ(objects.size(), 2);
+    EXPECT_NE(objects[0], objects[1]);
+    EXPECT_TRUE(read(county, QAccessible::Description).isEmpty());
+    // Repeated on every key: heard once.
+    reader.show(QStringLiteral("  Need County!"), Heard::WhenNew);
+    EXPECT_EQ(noticeObjects(line), QList<QWidget*>{objects[1]});
 
-    // Shown without being heard, or blank: the box is read as before.
+    // Shown without being heard, or blank: nothing is heard.
     for (Heard heard : {Heard::Never, Heard::Always}) {
         reader.show(QStringLiteral("Need County!"));
         reader.show(heard == Heard::Never ? QStringLiteral("CQ TEST") : QStringLiteral(" "), heard);
-        EXPECT_TRUE(alerts().isEmpty());
-        EXPECT_EQ(read(county, QAccessible::Description), QStringLiteral("Type the county."));
+        EXPECT_TRUE(zq::test::noticesShown(line).isEmpty());
     }
+    reader.notify(QStringLiteral("K2XYZ logged"));
+    EXPECT_EQ(zq::test::noticesShown(line), QStringList{QStringLiteral("K2XYZ logged")});
 }
 
 TEST(ScreenReader, AFigureIsReadWithItsCaption)

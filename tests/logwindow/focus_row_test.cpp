@@ -10,6 +10,7 @@
 
 #include "common/Form1.h"
 #include "common/ModalShow.h"
+#include "logwindow/ContactListView.h"
 #include "output/frmCountyChangeRover.h"
 #include "output/frmCountyList.h"
 #include "rig/RigControlfrm.h"
@@ -52,6 +53,14 @@ protected:
     static QString text(const QAbstractItemView* view, int row)
     {
         return view->model()->index(row, 0).data().toString();
+    }
+    // What the item of row `row` is read as: the contact list's row by its
+    // contact, another list's by its first cell.
+    static QString readAs(const QAbstractItemView* view, int row)
+    {
+        if (const auto* contacts = dynamic_cast<const ContactListView*>(view))
+            return contacts->spokenRow(row);
+        return text(view, row);
     }
 
     // Where the operator clicks row `row` of the list as it shows it.
@@ -103,7 +112,7 @@ protected:
         else
             backTo(view);
         ASSERT_EQ(focus(), view);
-        EXPECT_EQ(focusedParts(view), focusRowOf(text(view, back)));
+        EXPECT_EQ(focusedParts(view), focusRowOf(readAs(view, back)));
     }
 };
 
@@ -131,7 +140,7 @@ TEST_F(FocusRowTest, NoListOfTheLogWindowsReportsTheFocusItHasLeft)
         ASSERT_TRUE(view && view->isVisible());
         leaveAndComeBack(view, {.choose = [&] { clickRow(view, c.row); }}, c.row);
         press(Qt::Key_Down);
-        EXPECT_EQ(focusedParts(view), focusRowOf(text(view, c.row + 1)));
+        EXPECT_EQ(focusedParts(view), focusRowOf(readAs(view, c.row + 1)));
     }
 }
 

@@ -219,7 +219,7 @@ TEST_F(ListChoiceTest, OnlyTheFocusedControlReportsTheFocus)
             clickContactRow(w.ListView1, 3);
             press(Qt::Key_Down); // contact 2
             ASSERT_EQ(focus(), w.ListView1);
-            EXPECT_EQ(focusedParts(w.ListView1), focusRowOf("2"));
+            EXPECT_EQ(focusedParts(w.ListView1), focusRowOf(w.ListView1->spokenRow(2)));
 
             c.back(w);
             ASSERT_EQ(focus(), w.txtCall);
@@ -232,7 +232,7 @@ TEST_F(ListChoiceTest, OnlyTheFocusedControlReportsTheFocus)
             for (int i = 0; i < 3 && focus() != w.ListView1; ++i)
                 press(Qt::Key_Tab, Qt::ShiftModifier);
             ASSERT_EQ(focus(), w.ListView1);
-            EXPECT_EQ(focusedParts(w.ListView1), focusRowOf("2"));
+            EXPECT_EQ(focusedParts(w.ListView1), focusRowOf(w.ListView1->spokenRow(2)));
             press(Qt::Key_Down);
             EXPECT_EQ(chosen(w), 1);
         }

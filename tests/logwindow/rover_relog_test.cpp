@@ -120,11 +120,10 @@ TEST_F(RoverTest, ReLogThatWouldBeADuplicateIsSkipped)
                   + logLine("W5ZQ", "599", "59", "ZQ", "Brennan", "Ashcombe", "2026/09/12", "18:30:00"));
     EXPECT_EQ(in.lblDialog->text(), finalDupeMessage(1, true));
     EXPECT_EQ(in.lblDialog->palette().color(QPalette::Window), QColor(255, 0, 0));
-    // Heard as an alert, and read with the call box the focus is in.
+    // Heard as a notification, with the focus back in the call box.
     const QString said = finalDupeMessage(1, true).simplified();
-    EXPECT_EQ(alertsShown(in.lblDialog), QStringList{said});
+    EXPECT_EQ(noticesShown(in.lblDialog), QStringList{said});
     EXPECT_EQ(QApplication::focusWidget(), in.txtCall);
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(in.txtCall)->text(QAccessible::Description), said);
     expectBackOnFirstCounty(in, "Alderbrook");
     expectRowEmpty(in);
 }

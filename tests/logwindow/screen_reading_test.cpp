@@ -4,8 +4,9 @@
 // contacts are logged, edited and deleted; the score figures, the station
 // strip and the clocks are read with their captions, the clocks without a
 // name that changes every second; the duplicates button by what it
-// switches; every message of the entry row is heard as it is shown, as an
-// alert and as the description of the box with the focus.
+// switches; every message of the entry row is heard as it is shown, as a
+// notification of its own, once; a contact typed and logged tells assistive
+// tools only what the operator does and hears.
 
 #include "support/AccessibilityEvents.h"
 #include "support/KeyingTestSupport.h"
@@ -29,6 +30,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <QMap>
+#include <iostream>
 #include <QRegularExpression>
 #include <chrono>
 #include <functional>
@@ -179,7 +182,7 @@ TEST_F(ScreenReadingTest, ScoresAndClocksAreReadWithTheirCaptionsAndTheClocksQui
         for (QLabel* l : w.findChildren<QLabel*>()) {
             auto* figure = qobject_cast<QLabel*>(l->buddy());
             if (!figure || figure->parentWidget() != l->parentWidget() || figure == w.lblttrack
-                || figure == w.lblutctime)
+                || figure == w.lblutctime || figure == w.lblDupe)
                 continue;
             ++figures;
             QString caption = l->text().simplified();
@@ -231,6 +234,22 @@ TEST_F(ScreenReadingTest, ScoresAndClocksAreReadWithTheirCaptionsAndTheClocksQui
     }
 }
 
+// A label shown in the window is read by a name (flat review reads it so):
+// none is nameless, whether it shows text or only a colour.
+TEST_F(ScreenReadingTest, EveryShownLabelHasAName)
+{
+    for (uint8_t outOfState : {uint8_t(1), uint8_t(0)}) {
+        SCOPED_TRACE(outOfState ? "out-of-state" : "in-state");
+        freshRun();
+        writeSevenContacts();
+        LogWindow& w = open(outOfState);
+        enterContact(w, "W5ZQ", "59", outOfState ? "" : "ZQ", "Ashcombe", "599");
+        for (QLabel* l : w.findChildren<QLabel*>())
+            if (l->isVisible())
+                EXPECT_FALSE(readName(l).isEmpty()) << l->objectName().toStdString();
+    }
+}
+
 // --- Messages of the entry row ---------------------------------------------
 
 QAccessibleInterface* face(QObject* o)
@@ -244,12 +263,12 @@ QString description(QObject* o)
     return f ? f->text(QAccessible::Description) : QString();
 }
 
-// The alerts shown with the text `said`, as the events told them.
-int alertsTold(const AccessibilityEvents& spy, const QString& said)
+// The notifications shown with the text `said`, as the events told them.
+int noticesTold(const AccessibilityEvents& spy, const QString& said)
 {
     int n = 0;
     for (const auto& e : spy.of(QAccessible::ObjectShow))
-        if (e.role == QAccessible::AlertMessage && e.name == said)
+        if (e.role == QAccessible::Notification && e.name == said)
             ++n;
     return n;
 }
@@ -398,37 +417,27 @@ TEST_F(RowMessageTest, EveryMessageOfTheEntryRowIsHeardWhereTheFocusIs)
             const QString shown = QString::fromUtf8(message);
             EXPECT_EQ(w.lblDialog->text(), shown);
             const QString said = shown.simplified();
-            // An alert with the message was shown at that moment and stands.
-            EXPECT_EQ(alertsTold(spy, said), 1);
-            EXPECT_EQ(alertsShown(w.lblDialog), QStringList{said});
-            // The box with the focus is described by it, before its own
-            // description (its tool tip, where its hint applies: the in-state
-            // county box's does not with ZQ entered), and the change was told.
+            // A notification with the message was shown at that moment and
+            // stands; no box is described by it.
+            EXPECT_EQ(noticesTold(spy, said), 1);
+            EXPECT_EQ(noticesShown(w.lblDialog), QStringList{said});
             QWidget* box = QApplication::focusWidget();
             ASSERT_TRUE(box);
             EXPECT_EQ(box->objectName(), QLatin1String(c.focus));
-            const QString own = toolTipAsRead(*box);
-            const QString described = own.isEmpty() ? said : said + u' ' + own;
-            EXPECT_EQ(description(box), described);
-            bool told = false;
-            for (const auto& e : spy.of(QAccessible::DescriptionChanged))
-                told = told || (e.object == box && e.description == described);
-            EXPECT_TRUE(told);
+            EXPECT_EQ(description(box), toolTipAsRead(*box));
+            EXPECT_TRUE(spy.of(QAccessible::DescriptionChanged).isEmpty());
 
             // Cleared (Esc), the message is no longer read anywhere.
             spy.clear();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             EXPECT_TRUE(w.lblDialog->text().isEmpty());
-            EXPECT_TRUE(alertsShown(w.lblDialog).isEmpty());
-            // Its own description back (in the emptied row the county box's
-            // hint applies again).
-            EXPECT_EQ(description(box), toolTipAsRead(*box));
+            EXPECT_TRUE(noticesShown(w.lblDialog).isEmpty());
             EXPECT_FALSE(spy.of(QAccessible::ObjectHide).isEmpty());
         }
     }
 }
 
-TEST_F(RowMessageTest, ANoteOnEveryKeyIsHeardOnceAndAReasonStaysWithItsBox)
+TEST_F(RowMessageTest, ANoteOnEveryKeyIsHeardOnceAndTheSentCWNotAtAll)
 {
     LogWindow& w = openWith(1, true);
     AccessibilityEvents spy;
@@ -437,34 +446,94 @@ TEST_F(RowMessageTest, ANoteOnEveryKeyIsHeardOnceAndAReasonStaysWithItsBox)
     QTest::keyClicks(w.txtCall, "W5AB");
     QTest::keyClicks(w.txtCall, "C");
     EXPECT_EQ(w.lblDialog->text(), possible);
-    EXPECT_EQ(alertsTold(spy, possible), 1);
-    EXPECT_EQ(description(w.txtCall), possible);
+    EXPECT_EQ(noticesTold(spy, possible), 1);
 
-    // The warning on leaving the call box describes the box the focus went
-    // to; the call box is read without the note it replaced.
+    // The warning on leaving the call box is heard once.
     QTest::keyClick(w.txtCall, Qt::Key_Space);
     QCoreApplication::processEvents();
     const QString warning = QStringLiteral("Duplicate Unless Rover! W5ABC 2026/09/12 18:00:00 Rec# 1");
-    EXPECT_EQ(description(w.txtRSTR), warning);
-    EXPECT_TRUE(description(w.txtCall).isEmpty());
-    // Moving on later, the next box is read as ever: the reason stays with
-    // the box it was given for.
-    QTest::keyClick(w.txtRSTR, Qt::Key_Space);
-    EXPECT_EQ(QApplication::focusWidget(), w.txtSec);
-    EXPECT_TRUE(description(w.txtSec).isEmpty());
-    EXPECT_EQ(description(w.txtRSTR), warning);
+    EXPECT_EQ(noticesTold(spy, warning), 1);
 
     // The CW being sent, echoed in the status line, is not heard, and the
-    // warning it replaced is no longer read.
+    // warning it replaced is no longer shown to assistive tools.
     spy.clear();
     DefaultInstance<CWFrm>().Text[1]->setText(QStringLiteral("TEST"));
-    QTest::keyClick(w.txtSec, Qt::Key_F1);
+    QTest::keyClick(w.txtRSTR, Qt::Key_F1);
     QCoreApplication::processEvents();
     EXPECT_TRUE(w.lblDialog->text().isEmpty());
     for (const auto& e : spy.of(QAccessible::ObjectShow))
-        EXPECT_NE(e.role, QAccessible::AlertMessage) << e.name.toStdString();
-    EXPECT_TRUE(alertsShown(w.lblDialog).isEmpty());
-    EXPECT_TRUE(description(w.txtRSTR).isEmpty());
+        EXPECT_NE(e.role, QAccessible::Notification) << e.name.toStdString();
+    EXPECT_TRUE(noticesShown(w.lblDialog).isEmpty());
+}
+
+// A contact typed key by key and logged, as a fast operator types it:
+// assistive tools are told the focus once per move, the characters typed,
+// and the one notice of the contact logged; no change of a label, nothing
+// of what the program itself puts into the boxes (the county completed, a
+// report offered), nothing twice.
+TEST_F(RowMessageTest, AContactTypedAndLoggedTellsOnlyWhatTheOperatorDoesAndHears)
+{
+    for (uint8_t outOfState : {uint8_t(1), uint8_t(0)}) {
+        SCOPED_TRACE(outOfState ? "Outfrm" : "Infrm");
+        LogWindow& w = openWith(outOfState, true);
+        QCoreApplication::processEvents(); // what logging on announces
+        const int before = ContactLog::instance().ContactCount;
+        AccessibilityEvents spy;
+        const auto keys = [](const char* text) {
+            QTest::keyClicks(QApplication::focusWidget(), QLatin1String(text));
+        };
+        const auto press = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+        keys("K3CC");
+        press(Qt::Key_Tab);
+        press(Qt::Key_Tab);
+        int typed = 8;
+        if (!outOfState) {
+            keys("ZQ");
+            press(Qt::Key_Tab);
+            typed += 2;
+        }
+        keys("ALDB");
+        press(Qt::Key_Tab);
+        press(Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(ContactLog::instance().ContactCount, before + 1);
+
+        QMap<QAccessible::Event, int> kinds;
+        QStringList focused;
+        for (const auto& e : spy.events()) {
+            ++kinds[e.type];
+            if (e.type == QAccessible::Focus)
+                focused << e.name;
+        }
+        const int moves = outOfState ? 4 : 5; // Tab to each box, then back to the call box
+        EXPECT_EQ(kinds.value(QAccessible::Focus), moves) << focused.join(u'|').toStdString();
+        for (int i = 1; i < focused.size(); ++i)
+            EXPECT_NE(focused[i], focused[i - 1]) << focused.join(u'|').toStdString();
+        // The county's last letter is typed over the completion offered (the
+        // operator's key replaces it); the completions themselves are untold.
+        EXPECT_LE(kinds.value(QAccessible::TextSelectionChanged), 1);
+        EXPECT_LE(kinds.value(QAccessible::TextRemoved), 1);
+        EXPECT_EQ(kinds.value(QAccessible::TableModelChanged), 0);
+        EXPECT_EQ(kinds.value(QAccessible::StateChanged), 0);
+        EXPECT_LE(kinds.value(QAccessible::TextInserted), typed);
+        EXPECT_LE(kinds.value(QAccessible::TextCaretMoved), typed);
+        // No label (score, totals, rates, the recent call) tells its change.
+        EXPECT_EQ(kinds.value(QAccessible::NameChanged), 0);
+        EXPECT_EQ(kinds.value(QAccessible::ValueChanged), 0);
+        EXPECT_EQ(kinds.value(QAccessible::DescriptionChanged), 0);
+        EXPECT_EQ(kinds.value(QAccessible::TextUpdated), 0);
+        int notices = 0;
+        for (const auto& e : spy.of(QAccessible::ObjectShow))
+            if (e.role == QAccessible::Notification) {
+                ++notices;
+                EXPECT_TRUE(e.name.startsWith(QLatin1String("K3CC logged, Total Score"))) << e.name.toStdString();
+            }
+        EXPECT_EQ(notices, 1);
+        std::cout << (outOfState ? "Outfrm" : "Infrm") << ": " << spy.events().size()
+                  << " accessibility events for a contact of " << typed + (outOfState ? 4 : 5)
+                  << " keys" << std::endl;
+    }
 }
 
 TEST_F(ScreenReadingTest, TheStationStripIsReadWithItsCaptions)
@@ -509,16 +578,20 @@ TEST_F(ScreenReadingTest, TheStationStripIsReadWithItsCaptions)
             EXPECT_FALSE(w.Label23->text().trimmed().isEmpty());
         }
 
-        // A new band and mode are told as changes of the names.
+        // A new band and mode are heard as notifications, not as changes of
+        // the labels' names, which are read on request.
         AccessibilityEvents spy;
         w.mnuBand40Ch->trigger();
+        QCoreApplication::processEvents();
         QTest::mouseClick(w.Label30, Qt::LeftButton);
+        QCoreApplication::processEvents();
         QStringList told;
-        for (const auto& e : spy.of(QAccessible::NameChanged))
-            if (e.object == w.Label24 || e.object == w.Label30)
+        for (const auto& e : spy.events())
+            if (e.type == QAccessible::NameChanged && (e.object == w.Label24 || e.object == w.Label30))
                 told << e.name;
-        EXPECT_TRUE(told.contains("Band 40")) << told.join(u'|').toStdString();
-        EXPECT_TRUE(told.contains("Mode PH")) << told.join(u'|').toStdString();
+        EXPECT_TRUE(told.isEmpty()) << told.join(u'|').toStdString();
+        EXPECT_EQ(noticesTold(spy, "Band 40"), 1);
+        EXPECT_EQ(noticesTold(spy, "Mode PH"), 1);
         EXPECT_EQ(readName(w.Label24), "Band 40");
         EXPECT_EQ(readName(w.Label30), "Mode PH");
 

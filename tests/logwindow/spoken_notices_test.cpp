@@ -5,12 +5,15 @@
 // a mode change, once each, whatever made them; the county box's hint only
 // while it applies.
 
+#include "support/AccessibilityEvents.h"
 #include "support/Announcements.h"
 #include "support/LogWindowTestSupport.h"
 
+#include "common/ModalShow.h"
 #include "common/ScreenReader.h"
 #include "entry/ContactListRows.h"
 #include "logwindow/ClickLabel.h"
+#include "output/ContactEditDialog.h"
 #include "platform/Prompt.h"
 
 #include <QAccessible>
@@ -44,7 +47,45 @@ protected:
     {
         QTest::keyClick(QApplication::focusWidget(), key, mods);
     }
+
+    // What the contact list's item with the focus is read as.
+    static std::string focusedItem(LogWindow& w)
+    {
+        QAccessibleInterface* item = QAccessible::queryAccessibleInterface(w.ListView1)->focusChild();
+        return item ? item->text(QAccessible::Name).toStdString() : std::string("(none)");
+    }
 };
+
+
+// An edit saved with Done is heard with the contact as it now stands, as a
+// deletion is; an edit left with Esc is not heard.
+TEST_F(SpokenNoticesTest, ASavedEditIsHeardWithItsContact)
+{
+    for (uint8_t outOfState : {uint8_t(1), uint8_t(0)}) {
+        SCOPED_TRACE(outOfState ? "out-of-state" : "in-state");
+        freshRun();
+        writeContacts();
+        LogWindow& w = open(outOfState);
+        heard.take();
+        clickContactRow(w.ListView1, 2);
+        setModalShowHandlerForTesting([](QWidget& d) {
+            auto& edit = static_cast<ContactEditDialog&>(d);
+            edit.Text1->setText(QStringLiteral("40"));
+            edit.cmdDone->click();
+        });
+        w.cmdEdit->click();
+        EXPECT_EQ(said(), "K2AA, Band 40, Mode CW, 09/12 18:00 saved");
+        clickContactRow(w.ListView1, 2);
+        setModalShowHandlerForTesting([](QWidget& d) { d.hide(); });
+        w.cmdEdit->click();
+        setModalShowHandlerForTesting(nullptr);
+        EXPECT_EQ(said(), "");
+    }
+}
+
+// The same on the accessibility bus: one focus event for each move, of a
+// list item named by its contact, even for moves a key apart.
+class ContactListReadingTest : public SpokenNoticesTest {};
 
 } // namespace
 
@@ -81,19 +122,23 @@ TEST_F(SpokenNoticesTest, TheListNamesItsContactAtEachKeyAndTheDeleteItDoes)
         w.txtCall->setFocus();
         heard.take();
 
+        // Each move is read as the focus of the list's item for the row; a
+        // key at an end, which moves nothing, is heard with the row again.
         press(Qt::Key_Tab, Qt::ShiftModifier);
         ASSERT_EQ(QApplication::focusWidget(), w.ListView1);
-        EXPECT_EQ(said(), "K4AA, Band 20, Mode CW, 09/12 18:00");
+        EXPECT_EQ(focusedItem(w), "K4AA, Band 20, Mode CW, 09/12 18:00");
         press(Qt::Key_Down);
-        EXPECT_EQ(said(), "K3AA, Band 20, Mode PH, 09/12 18:00");
+        EXPECT_EQ(focusedItem(w), "K3AA, Band 20, Mode PH, 09/12 18:00");
         press(Qt::Key_End, Qt::ControlModifier);
-        EXPECT_EQ(said(), "K1AA, Band 20, Mode PH, 09/12 18:00");
+        EXPECT_EQ(focusedItem(w), "K1AA, Band 20, Mode PH, 09/12 18:00");
+        EXPECT_EQ(said(), "");
         press(Qt::Key_Down); // at the end: nothing moves, the row is heard again
         EXPECT_EQ(said(), "K1AA, Band 20, Mode PH, 09/12 18:00");
         press(Qt::Key_PageDown);
         EXPECT_EQ(said(), "K1AA, Band 20, Mode PH, 09/12 18:00");
         press(Qt::Key_Up);
-        EXPECT_EQ(said(), "K2AA, Band 20, Mode CW, 09/12 18:00");
+        EXPECT_EQ(focusedItem(w), "K2AA, Band 20, Mode CW, 09/12 18:00");
+        EXPECT_EQ(said(), "");
         press(Qt::Key_Down);
         heard.take();
 
@@ -182,4 +227,33 @@ TEST_F(SpokenNoticesTest, TheCountyBoxHintIsReadOnlyWhileTheStateBoxHoldsNoHomeS
     EXPECT_EQ(toolTipAsRead(*w.txtSec), QString());
     EXPECT_EQ(w.txtSec->toolTip(), tip) << "the tool tip is shown as ever";
     EXPECT_EQ(state("N"), tip);
+}
+
+TEST_F(ContactListReadingTest, EachMoveIsOneFocusEventOfTheContactsItem)
+{
+    for (uint8_t outOfState : {uint8_t(1), uint8_t(0)}) {
+        SCOPED_TRACE(outOfState ? "out-of-state" : "in-state");
+        freshRun();
+        writeContacts();
+        LogWindow& w = open(outOfState);
+        w.txtCall->setFocus();
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), w.ListView1);
+        heard.take();
+        AccessibilityEvents spy;
+        for (int i = 0; i < 3; ++i) {
+            press(Qt::Key_Down);
+            QCoreApplication::processEvents();
+        }
+        QStringList told;
+        for (const auto& e : spy.of(QAccessible::Focus)) {
+            told << e.name + (e.role == QAccessible::ListItem ? QString() : QStringLiteral(" (not an item)"));
+        }
+        EXPECT_EQ(told, QStringList({"K3AA, Band 20, Mode PH, 09/12 18:00", "K2AA, Band 20, Mode CW, 09/12 18:00",
+                                     "K1AA, Band 20, Mode PH, 09/12 18:00"}));
+        EXPECT_EQ(said(), "");
+        // Where-am-I reads the item with the focus: the contact.
+        EXPECT_EQ(focusedItem(w), "K1AA, Band 20, Mode PH, 09/12 18:00");
+    }
 }

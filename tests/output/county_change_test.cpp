@@ -1,6 +1,7 @@
 // The in-state rover's own-county change and its county-line list, on their
 // own and through the in-state log window's "Cha&nge County".
 
+#include "support/AccessibilityEvents.h"
 #include "support/LogWindowTestSupport.h"
 
 #include "common/ModalShow.h"
@@ -101,7 +102,10 @@ TEST_F(CountyChangeTest, OnlyATableCountyIsStoredAndEscChangesNothing)
     EXPECT_TRUE(change.Label2->isVisible());
     EXPECT_EQ(change.Label2->text(), QStringLiteral("   Invalid!"));
     EXPECT_EQ(env.prompt().beeps(), 1);
-    EXPECT_EQ(description(change.Text1), QStringLiteral("Invalid!")); // read with the field
+    // Heard with the field as it shows, not read as its description.
+    ASSERT_EQ(noticesShown(change.Label2).size(), 1);
+    EXPECT_TRUE(noticesShown(change.Label2).first().endsWith(QLatin1String("Invalid!")));
+    EXPECT_TRUE(description(change.Text1).isEmpty());
 
     // Leaving the field checks it too, and puts the focus back.
     QTest::keyClick(change.Text1, Qt::Key_Tab);
@@ -172,10 +176,13 @@ TEST_F(CountyChangeTest, RoverListSortedOnceEachAndHandedOverByDone)
         EXPECT_TRUE(rover.Label2->isHidden());
         const QString hint = QStringLiteral("Type the county and the press enter to add to the list.");
         EXPECT_EQ(description(rover.Text1), hint);
-        // Not a county: "   Invalid!", read with the field before its hint.
+        // Not a county: "   Invalid!", heard as it shows; the field keeps
+        // its hint.
         addCounties(rover, {"Nowhere"});
         EXPECT_TRUE(rover.Label2->isVisible());
-        EXPECT_EQ(description(rover.Text1), QStringLiteral("Invalid! ") + hint);
+        ASSERT_EQ(noticesShown(rover.Label2).size(), 1);
+        EXPECT_TRUE(noticesShown(rover.Label2).first().endsWith(QLatin1String("Invalid!")));
+        EXPECT_EQ(description(rover.Text1), hint);
         EXPECT_EQ(rover.List1->count(), 3);
         // The focus arriving in the list removes nothing.
         rover.List1->setFocus(Qt::TabFocusReason);

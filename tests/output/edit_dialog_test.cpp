@@ -14,6 +14,7 @@
 #include "logstore/SectionTable.h"
 #include "output/ZQEditInfrm.h"
 #include "output/ZQEditOut.h"
+#include "support/AccessibilityEvents.h"
 #include "support/TestContacts.h"
 #include "support/TestEnv.h"
 
@@ -370,15 +371,18 @@ TEST_F(EditDialogTest, DoneRefusesEveryFailedTestAndWritesNothing)
             const QString flag = QLatin1String(c.flag);
             if (flag.startsWith(QLatin1String("Label"))) {
                 EXPECT_TRUE(d.findChild<QLabel*>(flag)->isVisible());
-                // The refusal is read with the box, and only with it; mended,
-                // the box is read without it.
+                // The refusal is heard once with the box's name, and no box
+                // is described by it; mended, it is no longer shown.
+                auto* label = d.findChild<QLabel*>(flag);
+                const QStringList heard = noticesShown(label);
+                ASSERT_EQ(heard.size(), 1);
+                EXPECT_TRUE(heard.first().endsWith(QLatin1String("Invalid!"))) << heard.first().toStdString();
                 for (EntryBox* other : d.findChildren<EntryBox*>())
-                    EXPECT_EQ(description(other), other == box ? QStringLiteral("Invalid!") : QString())
-                        << other->objectName().toStdString();
+                    EXPECT_EQ(description(other), QString()) << other->objectName().toStdString();
                 box->setText(storedField(underEdit, c.inState, QLatin1String(c.box)));
                 d.cmdDone->click();
                 EXPECT_TRUE(d.isHidden());
-                EXPECT_EQ(description(box), QString());
+                EXPECT_TRUE(noticesShown(label).isEmpty());
             } else {
                 EXPECT_EQ(env.prompt().messageTitles(), QStringList{flag});
             }

@@ -1,5 +1,7 @@
 #include "support/AccessibilityEvents.h"
 
+#include "common/TextBoxAccessibility.h"
+
 #include <QAbstractItemView>
 #include <QAccessibleInterface>
 #include <QGuiApplication>
@@ -25,13 +27,13 @@ bool waitForAccessibility()
     return QTest::qWaitFor([] { return QAccessible::isActive(); }, 20000);
 }
 
-QStringList alertsShown(QWidget* line)
+QStringList noticesShown(QWidget* owner)
 {
     QStringList out;
-    QAccessibleInterface* f = QAccessible::queryAccessibleInterface(line);
+    QAccessibleInterface* f = QAccessible::queryAccessibleInterface(owner);
     for (int i = 0; f && i < f->childCount(); ++i) {
         QAccessibleInterface* c = f->child(i);
-        if (c && c->role() == QAccessible::AlertMessage && !c->state().invisible)
+        if (c && c->role() == QAccessible::Notification && !c->state().invisible)
             out << c->text(QAccessible::Name);
     }
     return out;
@@ -61,7 +63,7 @@ QStringList focusRowOf(const QString& text)
 AccessibilityEvents::AccessibilityEvents()
 {
     current = this;
-    previous_ = QAccessible::installUpdateHandler(&AccessibilityEvents::record);
+    setTextBoxEventSinkForTesting(&AccessibilityEvents::record);
     if (!QAccessible::isActive())
         ADD_FAILURE() << "Qt's accessibility is not active, so it tells no events: a test that listens "
                          "to them runs under tests/scripts/with_accessibility_bus.sh (its name in "
@@ -70,7 +72,7 @@ AccessibilityEvents::AccessibilityEvents()
 
 AccessibilityEvents::~AccessibilityEvents()
 {
-    QAccessible::installUpdateHandler(previous_);
+    setTextBoxEventSinkForTesting(nullptr);
     current = nullptr;
 }
 

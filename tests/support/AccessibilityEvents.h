@@ -1,7 +1,8 @@
 #pragma once
-// What a screen reader is told, as Qt hands it to the platform's
-// accessibility bridge: the accessibility events recorded while a spy
-// lives, each with what its object is read as at that moment.  Qt hands on
+// What a screen reader is told, as the program hands it to the platform's
+// accessibility bridge (after its own sieve, common/TextBoxAccessibility.h):
+// the accessibility events recorded while a spy lives, each with what its
+// object is read as at that moment.  Qt hands on
 // events only while accessibility is active, which Qt 6.4 becomes only
 // through its AT-SPI bridge, as when a screen reader runs: a test with a spy
 // runs under tests/scripts/with_accessibility_bus.sh (a virtual X server, a
@@ -24,9 +25,9 @@ namespace zq::test {
 // their tests.
 bool waitForAccessibility();
 
-// The names of the alerts `line` shows: its children of role AlertMessage
-// that are not invisible.
-QStringList alertsShown(QWidget* line);
+// The names of the notifications `owner` shows: its children of role
+// Notification that are not invisible.
+QStringList noticesShown(QWidget* owner);
 
 // What of `view` reports the focused state to assistive tools: the names of
 // its cells that do, then "focus child <name>" when its focus child does.
@@ -58,7 +59,6 @@ private:
     static void record(QAccessibleEvent* e);
 
     QList<Event> events_;
-    QAccessible::UpdateHandler previous_ = nullptr;
 };
 
 } // namespace zq::test

@@ -44,9 +44,8 @@ TOOLS = ["orca", "Xvfb", "xdotool", "dbus-run-session"]
 # Bounds of every wait; none is reached when all is well.
 START_SECONDS = 60
 STEP_SECONDS = 30
-QUIET_SECONDS = 1.0
-# After a duplicate the program drops the keys typed on for a while.
-DUPLICATE_LOCK_SECONDS = 3.5
+# Orca's record standing still this long, with its queue empty, ends a step.
+QUIET_SECONDS = 0.5
 
 
 def log(*parts):
@@ -120,6 +119,33 @@ class Session:
                 said.append(m.group(1))
         return mark + end, said
 
+    def read_since(self, mark):
+        """The utterances after byte `mark` of Orca's record, the new mark,
+        and how many events Orca queued less those it took from its queue
+        (dequeued or pruned) in that part."""
+        try:
+            with open(self.debug_path, "rb") as f:
+                f.seek(mark)
+                data = f.read()
+        except FileNotFoundError:
+            return mark, [], 0
+        end = data.rfind(b"\n") + 1
+        said = []
+        queued = 0
+        for line in data[:end].decode("utf-8", "replace").splitlines():
+            m = SPEECH_LINE.search(line)
+            if m:
+                said.append(m.group(1))
+            elif " - EVENT MANAGER: Queueing " in line:
+                queued += 1
+            elif " - EVENT MANAGER: Dequeued " in line:
+                queued -= 1
+            else:
+                p = PRUNED_LINE.search(line)
+                if p:
+                    queued -= int(p.group(1))
+        return mark + end, said, queued
+
     def record_size(self):
         try:
             return os.path.getsize(self.debug_path)
@@ -159,6 +185,7 @@ sys.exit(command.main())
 """
 
 SPEECH_LINE = re.compile(r"SPEECH OUTPUT: '(.*)'(\{.*\})?\s*$")
+PRUNED_LINE = re.compile(r" - EVENT MANAGER: (\d+) events pruned\.")
 
 ORCA_SETTINGS = """{
  "general": {
@@ -333,30 +360,32 @@ class Run:
                            timeout=STEP_SECONDS)
 
     def listen(self, mark, label, until=None, refocus=True):
-        """What Orca says from `mark` on, until it has said `until` (when
-        given) and then has been quiet for a moment: nothing written to its
-        record at all, so that a reader busy with the step's events (slowed
-        on a loaded machine) is waited for."""
+        """What Orca says from `mark` on: once the program has handled what
+        was typed (it has answered a question asked after the keys), Orca
+        has said `until` (when given), and Orca has taken every event the
+        step sent (every event it queued has been dequeued or pruned, and
+        its record has stood still for a moment).  Bounded by STEP_SECONDS."""
         said = []
         deadline = time.monotonic() + STEP_SECONDS
+        if self.program and self.program.alive():
+            sync_program(self.program)
+        pending = 0
         last = time.monotonic()
         size = self.session.record_size()
         while time.monotonic() < deadline:
             if refocus:
                 self.focus_newest_window()
-            mark, new = self.session.spoken_since(mark)
+            mark, new, queued = self.session.read_since(mark)
+            said += new
+            pending += queued
             grown = self.session.record_size()
             if new or grown != size:
-                said += new
                 size = grown
                 last = time.monotonic()
-            elif until and not said_text(said, until):
-                pass
-            elif time.monotonic() - last > QUIET_SECONDS and said:
+            elif (not until or said_text(said, until)) and pending <= 0 \
+                    and time.monotonic() - last > QUIET_SECONDS:
                 break
-            elif time.monotonic() - last > QUIET_SECONDS * 2:
-                break
-            time.sleep(0.3)
+            time.sleep(0.1)
         if self.session.show:
             log("  [%s] ->" % label, " | ".join(said) if said else "(nothing)")
         named = boxes_named(said)
@@ -436,11 +465,13 @@ def start_log_window(run, program):
     (Continue), the station set-up (Enter: Done) and "Open existing log?"
     (Yes)."""
     mark = program.mark
-    for title, key in (("", "space"), ("Setup Information", "Return"),
-                       ("^Open existing log", "Return")):
+    run.start_said = []
+    for title, key, heard in (("", "space", "Continue"),
+                              ("Setup Information", "Return", "Call Sign"),
+                              ("^Open existing log", "Return", "Yes")):
         if not wait_window(run, program, title):
             return False
-        run.listen(mark, title, until=None)
+        run.start_said += run.listen(mark, title, until=heard)
         mark = run.session.mark()
         subprocess.run(["xdotool", "key", key], check=False)
     if not wait_window(run, program, "ZQ State QSO Party Contest Log"):
@@ -497,9 +528,11 @@ def both_windows():
     of its own (bus with its accessibility bus, home and runtime folder, X
     server, Orca), so that runs never meet; prints each one's output."""
     runs = []
+    lock = tempfile.NamedTemporaryFile(prefix="zq-orca-pace-")
     for window in ("Outfrm", "Infrm"):
         root = tempfile.mkdtemp(prefix="zq-orca-")
-        env = dict(os.environ, ZQ_ORCA_WINDOW=window, ZQ_ORCA_ROOT=root)
+        env = dict(os.environ, ZQ_ORCA_WINDOW=window, ZQ_ORCA_ROOT=root,
+                   ZQ_ORCA_PACE_LOCK=lock.name)
         for k in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY"):
             env.pop(k, None)
         for k, sub in (("HOME", "home"), ("XDG_RUNTIME_DIR", "runtime"),
@@ -558,6 +591,13 @@ def program_object(program, test, show, *args):
     return out.stdout.strip()
 
 
+def sync_program(program):
+    """Returns once the program has answered a question on the
+    accessibility bus: it answers from its event loop, after the keys typed
+    before it, so its events of those keys are on their way to Orca."""
+    program_object(program, "depth == 0", "o.name")
+
+
 def focused_name(program):
     """The name of the object that has the focus in the program, as the
     accessibility bus reports it (what the operator would type into)."""
@@ -576,18 +616,19 @@ def focused_text(program):
 
 
 def cell_centre(program, text):
-    """The screen point at the middle of the program's table cell showing
-    `text` (a contact in the list), or None."""
+    """The screen point at the middle of the program's item showing `text`
+    (a contact of the list, read "K2XYZ, Band 20, ..."; a spot), or None."""
     parts = program_object(
         program,
         "o.getRole() in (pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_LIST_ITEM,"
-        " pyatspi.ROLE_TREE_ITEM) and o.name == args[0]",
+        " pyatspi.ROLE_TREE_ITEM) and (o.name == args[0] or o.name.startswith(args[0] + ', '))",
         "(lambda r: f'{r.x + r.width // 2} {r.y + r.height // 2}')"
         "(o.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))",
         text).split()
     return (int(parts[0]), int(parts[1])) if len(parts) == 2 else None
 
 
+CONTACT_SPOKEN = re.compile(r"\b([A-Z0-9/]+), Band \d+, Mode \w+, \d\d/\d\d \d\d:\d\d")
 BOX_SPOKEN = re.compile(r"^\s*(.+?) text\.?$")
 
 
@@ -636,10 +677,12 @@ def check_logged(run, name, said, program, call):
 def scenario(run, program, name, out_of_state):
     log("== %s" % name)
     run.program = program
+    v = name + ": "
     if not start_log_window(run, program):
         run.check(v + "the log window opens", False, [], "the log window")
         return
-    v = name + ": "
+    run.check(v + "the start is heard without the logo's caption", not said_text(run.start_said, "Form3"),
+              run.start_said, "no 'Form3'")
     county = "County" if out_of_state else "ZQ County"
     sent = "RS(T) S" if out_of_state else "RS(T) Sn"
     v = name + ": "
@@ -696,9 +739,8 @@ def scenario(run, program, name, out_of_state):
                   focus == "Call" and "notification Call." in said, said,
                   "'notification Call.' said with the focus in the call box (focus: %r)" % focus)
 
-    # A county that is none.  The next call is typed once the lock after a
-    # duplicate is over (keys typed on within it are held until its end).
-    time.sleep(DUPLICATE_LOCK_SECONDS)
+    # A county that is none, typed on at once: keys typed within the lock
+    # after a duplicate are held until its end, and heard then.
     run.keys(text="K4XYZ")
     run.keys("Tab", "Tab")
     if not out_of_state:
@@ -715,8 +757,18 @@ def scenario(run, program, name, out_of_state):
                  run.keys("Return", until="K4XYZ logged"), program, "K4XYZ")
 
     # Word navigation in the call box; the program answers afterwards.
+    # Ctrl is held until Orca has read the word: Orca takes a caret move for
+    # word navigation by the keys held when it comes to the move, which on a
+    # busy machine may be after a Ctrl let go at once.
     run.keys(text="K5XYZ")
-    said = run.keys("ctrl+Left", until="K5XYZ")
+    mark = run.session.mark()
+    run.focus_newest_window()
+    subprocess.run(["xdotool", "keydown", "Control_L"], check=False)
+    try:
+        subprocess.run(["xdotool", "key", "Left"], check=False)
+        said = run.listen(mark, "ctrl+Left", until="K5XYZ")
+    finally:
+        subprocess.run(["xdotool", "keyup", "Control_L"], check=False)
     run.keys("End", "Tab", "Tab")
     if not out_of_state:
         run.keys(text="ZQ")
@@ -732,6 +784,8 @@ def scenario(run, program, name, out_of_state):
     contact_list(run, program, v)
     menus_and_notices(run, program, v)
     spot_by_keyboard(run, program, v)
+    with pace_turn():
+        pace(run, program, v, out_of_state)
 
 
 HINT = "to enable the County field"
@@ -779,6 +833,20 @@ def contact_list(run, program, v):
     run.check(v + "entering the list names the chosen contact",
               any(re.search(r"\b[A-Z0-9]+, Band 20, Mode PH, \d\d/\d\d \d\d:\d\d", s)
                   for s in said), said, "'<call>, Band 20, Mode PH, <date time>' said")
+    # Down three times, a key each 100 ms: each contact heard, once; where
+    # am I reads the contact the focus stands on.
+    mark = run.session.mark()
+    run.focus_newest_window()
+    subprocess.run(["xdotool", "key", "--delay", "100", "Down", "Down", "Down"], check=False)
+    said = run.listen(mark, "Down Down Down")
+    heard = [m.group(1) for s in said for m in [CONTACT_SPOKEN.search(s)] if m]
+    run.check(v + "three moves in the list, 100 ms apart, heard each once",
+              len(heard) == 3 and len(set(heard)) == 3, said, "three contacts said, each once")
+    said = run.keys("KP_Enter", label="where am I in the list")
+    run.check(v + "where am I in the list reads the contact",
+              bool(heard) and any(heard[-1] + "," in s for s in said)
+              and not said_text(said, "table cell"), said,
+              "the contact %r read, no table cell" % (heard[-1] if heard else None))
     said = run.keys("ctrl+End")
     run.check(v + "Ctrl+End in the list names the last contact", said_text(said, "W1AW, Band 20"),
               said, "'W1AW, Band 20' said")
@@ -866,18 +934,214 @@ def spot_by_keyboard(run, program, v):
     while time.monotonic() < deadline and cell_centre(program, "JA1ABC") is None:
         time.sleep(0.5)
     # Shift+Tab from the empty row round the window to the spot list.
+    mark = run.session.mark()
     for _ in range(40):
         if focused_object_name(program) == "DX Spots":
             break
         subprocess.run(["xdotool", "key", "shift+Tab"], check=False)
         time.sleep(0.3)
     on_list = focused_object_name(program) == "DX Spots"
+    said = run.listen(mark, "into the spot list", until="JA1ABC")
+    run.check(v + "entering the spot list reads a spot", on_list and said_text(said, "JA1ABC"),
+              said, "'JA1ABC' said as the list is entered (reached: %s)" % on_list)
     said = run.keys("Return", until="JA1ABC")
     text = focused_text(program)
     run.check(v + "a spot taken by Enter", on_list and text == "JA1ABC"
               and focused_name(program) == "Call" and said_text(said, "JA1ABC"), said,
               "Enter on the spot list (reached: %s) puts JA1ABC into the call box (%r), "
               "heard" % (on_list, text))
+
+
+# ---------------------------------------------------------------------------
+# A fast operator beside a busy machine
+
+PACE_CONTACTS = 20
+PACE_KEY_MS = 40
+PACE_GAP_SECONDS = 0.5
+STREAM_KEY_MS = 70
+# Bound of the wait for every notice of a stream: Orca behind a loaded
+# machine catches up; a notice it dropped never comes.
+PACE_HEARD_SECONDS = 180
+BUSY_LOOPS = int(os.environ.get("ZQ_ORCA_BUSY_LOOPS", "12"))
+# A busy loop ends by itself after this, should the test be killed first.
+BUSY_BOUND_SECONDS = 300
+# The calls of the pace run: none begins another, none was worked before.
+PACE_CALLS = ["N%dP%s" % (i % 10, "QRSTUVWXYZ"[i // 10] + "ABCDEFGHIJ"[i % 10])
+              for i in range(PACE_CONTACTS)]
+EVENT_LINE = re.compile(r" - EVENT MANAGER: (\S+) for .* in \[application \| ([^\]]*)\] \(")
+
+
+class BusyLoops:
+    """`n` processes that only spin, each ended by its own id at the end
+    (and by itself after BUSY_BOUND_SECONDS)."""
+
+    def __init__(self, n):
+        self.processes = [
+            subprocess.Popen(["timeout", str(BUSY_BOUND_SECONDS), "sh", "-c", "while :; do :; done"],
+                             start_new_session=True)
+            for _ in range(n)]
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        for p in self.processes:
+            try:
+                os.killpg(p.pid, signal.SIGKILL)
+            except (ProcessLookupError, PermissionError):
+                pass
+            p.wait()
+
+
+class pace_turn:
+    """The two windows' pace runs one after the other (each beside its own
+    busy loops), through a lock file both runs are given."""
+
+    def __enter__(self):
+        self.f = None
+        path = os.environ.get("ZQ_ORCA_PACE_LOCK")
+        if path:
+            import fcntl
+            self.f = open(path, "a")
+            fcntl.flock(self.f, fcntl.LOCK_EX)
+        return self
+
+    def __exit__(self, *exc):
+        if self.f:
+            self.f.close()
+
+
+def events_from(session, mark, end):
+    """The accessibility events from the program that reached Orca between
+    two marks of its record, by type."""
+    with open(session.debug_path, "rb") as f:
+        f.seek(mark)
+        data = f.read(end - mark).decode("utf-8", "replace")
+    kinds = {}
+    for line in data.splitlines():
+        m = EVENT_LINE.search(line)
+        if m and m.group(2) != "orca":
+            kinds[m.group(1)] = kinds.get(m.group(1), 0) + 1
+    return kinds
+
+
+def wait_said(run, mark, texts, label):
+    """Waits (bounded) until Orca has said every one of `texts` (each
+    substring once at least) after `mark`, and then until its queue is
+    empty; returns what it said and when it said the last of them."""
+    said = []
+    deadline = time.monotonic() + PACE_HEARD_SECONDS
+    heard_at = None
+    while time.monotonic() < deadline:
+        mark, new = run.session.spoken_since(mark)
+        if new:
+            said += new
+            if all(said_text(said, t) for t in texts):
+                heard_at = time.monotonic()
+                break
+        time.sleep(0.05)
+    if heard_at is not None:
+        # Anything Orca still says about the stream follows at once.
+        said += run.listen(mark, label + " (rest)", refocus=False)
+    if run.session.show:
+        log("  [%s] ->" % label, " | ".join(said) if said else "(nothing)")
+    return said, heard_at
+
+
+def type_stream(run, keys, delay_ms):
+    """Presses `keys` (key names, as row_keys gives them) in one xdotool
+    command, a key each `delay_ms`."""
+    run.focus_newest_window()
+    subprocess.run(["xdotool", "key", "--delay", str(delay_ms)] + keys, check=False,
+                   timeout=STEP_SECONDS * 4)
+
+
+def row_keys(call, county, out_of_state):
+    """The keys of a whole contact from the call box: the reports as
+    offered, the county typed, Enter in the report sent."""
+    keys = list(call) + ["Tab", "Tab"]
+    if not out_of_state:
+        keys += ["Z", "Q", "Tab"]
+    return keys + list(county) + ["Tab", "Return"]
+
+
+def pace(run, program, v, out_of_state):
+    """20 contacts typed at 40 ms a key, 0.5 s apart, beside busy loops,
+    every fifth first refused (a county that is none) and then mended:
+    every contact's "logged" notice and every refusal heard once, Orca done
+    soon after the last key.  Then a duplicate and a rover typed in one
+    stream at 70 ms a key: the warnings, the refusal and the rover's
+    contact heard."""
+    # Logged on (the button offers Time Off), the row empty, the call box
+    # with the keyboard.
+    button = program_object(program, "o.getRole() == pyatspi.ROLE_PUSH_BUTTON and 'Time O' in o.name",
+                            "o.name")
+    if "Time On" in button:
+        run.keys("alt+l", until="Time On")
+    # Phone, as the contacts before (the spot taken chose CW).
+    run.keys("alt+m", until="Mode menu", refocus=False)
+    run.keys("p", refocus=False)
+    deadline = time.monotonic() + STEP_SECONDS
+    while time.monotonic() < deadline and not (focused_name(program) == "Call"
+                                               and focused_text(program) == ""):
+        run.keys("alt+c", label="Clear")
+    refused = 0
+    with BusyLoops(BUSY_LOOPS):
+        start = run.session.mark()
+        for i, call in enumerate(PACE_CALLS):
+            if i % 5 == 4:
+                type_stream(run, row_keys(call, "XX", out_of_state)
+                            + ["BackSpace", "BackSpace", "A", "L", "D", "B", "Return"], PACE_KEY_MS)
+                refused += 1
+            else:
+                type_stream(run, row_keys(call, "ALDB", out_of_state), PACE_KEY_MS)
+            if i + 1 < len(PACE_CALLS):
+                time.sleep(PACE_GAP_SECONDS)
+        last_key = time.monotonic()
+        notices = [c + " logged" for c in PACE_CALLS]
+        said, heard_at = wait_said(run, start, notices, "the pace run")
+        end = run.session.mark()
+        kinds = events_from(run.session, start, end)
+    logged = sum(1 for c in PACE_CALLS if ('"%s"' % c) in program.log())
+    counts = {c: sum(1 for s in said if (c + " logged") in s) for c in PACE_CALLS}
+    refusals = sum(1 for s in said if "is not a valid county!" in s)
+    events = sum(kinds.values())
+    lag = (heard_at - last_key) if heard_at else None
+    log("%space run: %d of %d logged, %d notices heard, %d of %d refusals heard; "
+        "%d accessibility events from the program (%.1f a contact): %s; Orca done %s after "
+        "the last key" % (v, logged, len(PACE_CALLS), sum(1 for n in counts.values() if n),
+                          refusals, refused, events, events / len(PACE_CALLS),
+                          ", ".join("%s %d" % kv for kv in sorted(kinds.items(),
+                                                                  key=lambda kv: -kv[1])),
+                          "%.2f s" % lag if lag is not None else "never"))
+    run.check(v + "pace: every contact logged and its notice heard once",
+              logged == len(PACE_CALLS) and all(n == 1 for n in counts.values()), said,
+              "%d contacts in log.txt and each 'logged' once (heard: %s)"
+              % (len(PACE_CALLS), counts))
+    run.check(v + "pace: every refusal heard once", refusals == refused, said,
+              "'is not a valid county!' said %d times" % refused)
+    # How soon Orca is done is a measure, printed above, not a check: a
+    # machine loaded beyond the busy loops (other builds) slows it.
+    log("%space: Orca done within 1 s of the last key: %s" % (
+        v, "yes" if lag is not None and lag <= 1.0 else "no"))
+
+    # A duplicate of the first contact and a rover (the same station from
+    # another county) typed as one stream.
+    dup, rover = PACE_CALLS[0], PACE_CALLS[0]
+    warning = "Duplicate Unless Rover!" if out_of_state else "Dupe if not rover!"
+    with BusyLoops(BUSY_LOOPS):
+        start = run.session.mark()
+        type_stream(run, row_keys(dup, "ALDB", out_of_state) + row_keys(rover, "ASHC", out_of_state),
+                    STREAM_KEY_MS)
+        said, _ = wait_said(run, start, ["Duplicate " + dup, rover + " logged"],
+                            "a duplicate and a rover")
+    rovers = sum(1 for line in program.log().splitlines() if line.startswith('"%s"' % rover))
+    run.check(v + "a duplicate and a rover in one stream: warnings, refusal and contact heard",
+              said_text(said, "Possible Duplicate!") and said_text(said, warning)
+              and sum(1 for s in said if ("Duplicate " + dup) in s) == 1
+              and sum(1 for s in said if (rover + " logged") in s) == 1 and rovers == 2, said,
+              "'Possible Duplicate!', %r, 'Duplicate %s' once and '%s logged' once said, the "
+              "rover in log.txt (%d lines of %s)" % (warning, dup, rover, rovers, rover))
 
 
 if __name__ == "__main__":
