@@ -1171,6 +1171,10 @@ void LogWindow::closeEvent(QCloseEvent* e)
         return;
     }
     KeyingState& k = KeyingState::instance();
+    if (!exitWithContactUnderWay()) {
+        e->ignore();
+        return;
+    }
     k.CwSendBuffer.clear();
     if (k.CwSendingBusy == 1) {
         e->ignore();
@@ -1186,17 +1190,23 @@ void LogWindow::closeEvent(QCloseEvent* e)
 
 void LogWindow::mnuExit_Click()
 {
-    if (programEnded())
+    if (programEnded() || !exitWithContactUnderWay())
         return;
-    if (!entryRow_->empty()
-        && prompt().message(QStringLiteral("The contact being entered is not logged yet.  Exit anyway?"),
-                            QStringLiteral("Exit"), MsgButtons::YesNo, MsgIcon::Question)
-            != MsgAnswer::Yes) {
-        entryRow_->returnBox()->setFocus();
-        return;
-    }
     saveOperatingTime();
     endProgram();
+}
+
+bool LogWindow::exitWithContactUnderWay()
+{
+    // Keys the row still holds may be a contact.
+    if (entryRow_->empty() && !entryRow_->holdsKeys())
+        return true;
+    if (prompt().message(QStringLiteral("The contact being entered is not logged yet.  Exit anyway?"),
+                         QStringLiteral("Exit"), MsgButtons::YesNo, MsgIcon::Question)
+        == MsgAnswer::Yes)
+        return true;
+    entryRow_->returnBox()->setFocus();
+    return false;
 }
 
 // ---------------------------------------------------------------------------

@@ -120,12 +120,13 @@ void LogWindow::ListView1_MouseUp(int button, int, float, float)
     const float record = ListView1->text(row, 0).toFloat();
     // Keys the operator typed before the dialog is shown are the row's: they
     // go there first (the list has the focus, so they go on to the row), and
-    // the dialog takes only keys typed once it is there.
-    if (!entryRow_->takeKeysTypedAhead())
-        return;
-    if (programEnded() || record > ContactLog::instance().ContactCount)
-        return;
-    editContact(record);
+    // the dialog takes only keys typed once it is there.  The contact is the
+    // one clicked.
+    entryRow_->inTurn([this, record] {
+        if (programEnded() || record > ContactLog::instance().ContactCount)
+            return;
+        editContact(record);
+    });
 }
 
 void LogWindow::cmdEdit_Click()

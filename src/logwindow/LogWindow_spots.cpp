@@ -307,9 +307,10 @@ void LogWindow::lblDX_DblClick()
 void LogWindow::lblDX_Click()
 {
     // The spotting window takes only the keys typed once it is there.
-    if (!entryRow_->takeKeysTypedAhead() || programEnded())
-        return;
-    DefaultInstance<PacketSpotfrm>().show();
+    entryRow_->inTurn([] {
+        if (!programEnded())
+            DefaultInstance<PacketSpotfrm>().show();
+    });
 }
 
 // ---------------------------------------------------------------------------
