@@ -226,8 +226,8 @@ TEST_F(EntryRouteTest, AfterARightClickOnAContactAndEscTheContactIsLoggedWhole)
                     EXPECT_TRUE(dialog.isHidden());
                 });
                 clickContactRow(w.ListView1, 1, Qt::RightButton);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return opened; }));
                 setModalShowHandlerForTesting(nullptr);
-                EXPECT_TRUE(opened);
                 EXPECT_EQ(logFile().toStdString(), QByteArray(before).toStdString());
                 showActive(w);
                 QApplication::processEvents();

@@ -238,6 +238,7 @@ TEST_F(ListCommandsTest, DeleteDupeFromTheEditDialogDeletesTheContactUnderEdit)
     // A right click on a row opens the edit dialog.
     clickRow(w, 1, Qt::RightButton);
     contacts.erase(contacts.begin());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return env.readWorkFile(QStringLiteral("log.txt")) == expectedLog(); }));
     EXPECT_EQ(env.readWorkFile(QStringLiteral("log.txt")), expectedLog());
     EXPECT_EQ(column(w, 1), QStringList({"K3AA", "K2AA"}));
 }
