@@ -352,11 +352,27 @@ bool EntryRow::hold(QWidget* control, const QKeyEvent& key)
 {
     if (key.type() != QEvent::KeyPress)
         return false;
+    // The rest of a duplicate is typed on at once: a first key after the
+    // lock is over is the operator's anew.
+    if (held_.empty() && rest_ == Rest::Deciding && !restLastKey_ && !lockRunning()) {
+        rest_ = Rest::None;
+        watchClicks();
+    }
     if (held_.empty() && rest_ == Rest::None && !(lockRunning() && forCallBox(control, key)))
         return false;
     held_.push_back({std::unique_ptr<QEvent>(key.clone()), {}, clock().steadyNow()});
     release();
     return true;
+}
+
+void EntryRow::takeEarlyKey(const QKeyEvent& key)
+{
+    // Where the operator was in the log window (it need not be active).
+    QWidget* target = window_.focusWidget();
+    if (!target)
+        target = returnBox();
+    const std::unique_ptr<QEvent> copy(key.clone());
+    QCoreApplication::sendEvent(target, copy.get());
 }
 
 void EntryRow::inTurn(std::function<void()> act)
@@ -567,6 +583,8 @@ void EntryRow::deliver(Waiting& w)
             if (!target) {
                 target = QApplication::focusWidget();
                 if (!target || target->window() != &window_)
+                    target = window_.focusWidget();
+                if (!target)
                     target = &window_;
             }
             QCoreApplication::sendEvent(target, e);

@@ -218,6 +218,9 @@ public:
     // they were typed) and after everything the row holds.  Clicks wait
     // behind it while it runs.
     void inTurn(std::function<void()> act);
+    // A key typed before a window over the log window could be read (a
+    // question, a dialog): it goes into the row as typed there.
+    void takeEarlyKey(const QKeyEvent& key);
     // True while the row holds keys not yet put in: a contact may be under
     // way in them.
     bool holdsKeys() const { return !held_.empty(); }

@@ -11,6 +11,7 @@
 #include "common/EntryBox.h"
 #include "common/EventOnItsWay.h"
 #include "platform/Folders.h"
+#include "platform/Prompt.h"
 #include "common/KeyCodes.h"
 #include "common/ModalShow.h"
 #include "common/WindowRegistry.h"
@@ -31,6 +32,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -187,6 +189,12 @@ void LogWindow::installKeyPreview()
     }
     entryRow_->setHandOn([this](QWidget& control, const QKeyEvent& key) { handKeyOn(control, key); });
     entryRow_->watchMenus(*menuBar());
+    // Keys typed before a question or a window over this one could be read
+    // are the row's.
+    setEarlyKeyTaker([row = QPointer<EntryRow>(entryRow_)](const QKeyEvent& key) {
+        if (row)
+            row->takeEarlyKey(key);
+    });
 }
 
 void LogWindow::handKeyOn(QWidget& control, const QKeyEvent& key)

@@ -141,13 +141,20 @@ void LogWindow::cmdEdit_Click()
 void LogWindow::editContact(float record)
 {
     ContactListState::instance().EditRecordNumber = record;
+    // The keys typed before the dialog could be read are the row's.
     if (variant() == Variant::OutOfState) {
-        showModal(DefaultInstance<ZQEditOut>());
-        WindowRegistry::unload<ZQEditOut>();
+        QWidget& dialog = DefaultInstance<ZQEditOut>();
+        EarlyKeys early(dialog);
+        showModal(dialog);
     } else {
-        showModal(DefaultInstance<ZQEditInfrm>());
-        WindowRegistry::unload<ZQEditInfrm>();
+        QWidget& dialog = DefaultInstance<ZQEditInfrm>();
+        EarlyKeys early(dialog);
+        showModal(dialog);
     }
+    if (variant() == Variant::OutOfState)
+        WindowRegistry::unload<ZQEditOut>();
+    else
+        WindowRegistry::unload<ZQEditInfrm>();
     if (programEnded())
         return;
     cmdEdit->hide();

@@ -4,6 +4,7 @@
 // shows one or the other.
 
 #include "logwindow/LogWindow.h"
+#include "platform/Prompt.h"
 #include "logwindow/EntryRow.h"
 #include "common/ProgramEnd.h"
 
@@ -308,8 +309,15 @@ void LogWindow::lblDX_Click()
 {
     // The spotting window takes only the keys typed once it is there.
     entryRow_->inTurn([] {
-        if (!programEnded())
-            DefaultInstance<PacketSpotfrm>().show();
+        if (programEnded())
+            return;
+        PacketSpotfrm& spotting = DefaultInstance<PacketSpotfrm>();
+        // The keys typed before it could be read are the row's.
+        if (!spotting.property("earlyKeysGuarded").toBool()) {
+            new EarlyKeys(spotting);
+            spotting.setProperty("earlyKeysGuarded", true);
+        }
+        spotting.show();
     });
 }
 
