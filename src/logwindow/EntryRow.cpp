@@ -367,12 +367,10 @@ bool EntryRow::hold(QWidget* control, const QKeyEvent& key)
 
 void EntryRow::takeEarlyKey(const QKeyEvent& key)
 {
-    // Where the operator was in the log window (it need not be active).
-    QWidget* target = window_.focusWidget();
-    if (!target)
-        target = returnBox();
-    const std::unique_ptr<QEvent> copy(key.clone());
-    QCoreApplication::sendEvent(target, copy.get());
+    // It waits in turn until the log window is the operator's again (its
+    // boxes handle their keys and focus only there).
+    held_.push_back({std::unique_ptr<QEvent>(key.clone()), {}, clock().steadyNow(), true});
+    release();
 }
 
 void EntryRow::inTurn(std::function<void()> act)
@@ -450,6 +448,10 @@ void EntryRow::release()
         }
         if (held_.empty())
             break;
+        if (held_.front().early && QApplication::activeWindow() != &window_) {
+            waitToRelease();
+            break;
+        }
         Waiting next = std::move(held_.front());
         held_.pop_front();
         deliver(next);

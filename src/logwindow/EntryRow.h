@@ -219,7 +219,8 @@ public:
     // behind it while it runs.
     void inTurn(std::function<void()> act);
     // A key typed before a window over the log window could be read (a
-    // question, a dialog): it goes into the row as typed there.
+    // question, a dialog): it goes into the row as typed there, in turn,
+    // once the log window is active again.
     void takeEarlyKey(const QKeyEvent& key);
     // True while the row holds keys not yet put in: a contact may be under
     // way in them.
@@ -313,6 +314,9 @@ private:
         std::unique_ptr<QEvent> event;
         std::function<void()> act;
         std::chrono::steady_clock::time_point at;
+        // Typed before a window over the log window could be read: it
+        // waits until the log window is active again.
+        bool early = false;
     };
     std::deque<Waiting> held_;
     QTimer* waitTimer_ = nullptr;

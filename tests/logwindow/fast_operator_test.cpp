@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -48,6 +49,26 @@ protected:
 
 private:
     QWidget& w_;
+};
+
+// Makes every message box the active window as it is shown, as a desktop
+// does.
+class ActivateMessageBoxes final : public QObject {
+public:
+    ActivateMessageBoxes() { qApp->installEventFilter(this); }
+    ~ActivateMessageBoxes() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show) {
+            if (auto* box = qobject_cast<QMessageBox*>(o)) {
+                QApplication::setActiveWindow(box);
+                box->activateWindow();
+            }
+        }
+        return false;
+    }
 };
 
 class FastOperatorTest : public EntryWindowTest {
@@ -767,5 +788,102 @@ TEST_F(FastOperatorTest, APasteTakesWhatTypingWould)
         QApplication::processEvents();
         EXPECT_EQ(box->text(), QString::fromLatin1(c.taken));
         EXPECT_EQ(w.lblDialog->text(), QString::fromLatin1(c.said));
+    }
+}
+
+// A right click opens the edit dialog while the contact under way is typed
+// on: the keys typed before the dialog could be read (within the reaction
+// time after it is shown) go to the row, which logs the contact; the
+// dialog takes only the Esc typed later, and the contact clicked stays as
+// it was.
+TEST_F(FastOperatorTest, KeysTypedBeforeTheEditDialogCouldBeReadGoToTheRow)
+{
+    for (uint8_t out : {0, 1}) {
+        for (int gapMs : {40, 3}) {
+            SCOPED_TRACE(testing::Message() << windowName(out) << ", " << gapMs << " ms a key");
+            freshRun();
+            LogWindow& w = openWithLists(out);
+            const QByteArray before = logFile();
+            // What fits in the reaction time at 40 ms a key is typed on.
+            const QString first = out ? QStringLiteral("k0aac  ") : QStringLiteral("k0aac");
+            const QString onward = out ? QStringLiteral("belh\r") : QStringLiteral(" ny\r");
+            typeAt(w, first, gapMs);
+            QString shownCall;
+            bool opened = false;
+            setModalShowHandlerForTesting([&](QWidget& d) {
+                auto& dialog = static_cast<ContactEditDialog&>(d);
+                showActive(dialog);
+                typeAt(w, onward, gapMs);
+                env.clock().advance(ReactionTime);
+                shownCall = dialog.txtEditCall->text();
+                typeAt(w, QStringLiteral("{esc}"), gapMs);
+                opened = true;
+            });
+            clickContactRow(w.ListView1, 1, Qt::RightButton);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return opened; }));
+            setModalShowHandlerForTesting(nullptr);
+            EXPECT_EQ(shownCall, QStringLiteral("K1AA"));
+            // Back in the log window, the keys go into the row in turn.
+            showActive(w);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return newLines(before).size() == 1; }));
+            EXPECT_EQ(linesAfter(before), lines(QStringList{loggedContact(w, "K0AAC")}));
+            EXPECT_EQ(ContactLog::instance()[1].LogCall, QStringLiteral("K1AA"));
+        }
+    }
+}
+
+// File > Exit typed mid-contact, the question shown for real: the keys
+// typed on before it could be read (the rest of the contact, its Enter
+// too) answer nothing and go to the row; the "n" typed once it could be
+// read answers No, and the contact is logged whole.
+TEST_F(FastOperatorTest, NoQuestionTakesAKeyTypedBeforeItCouldBeRead)
+{
+    for (uint8_t out : {0, 1}) {
+        // The keys of the rest typed on at once: none, all but the Enter,
+        // all.
+        for (int typedOn : {0, 1, 2}) {
+            for (int gapMs : {40, 3}) {
+                SCOPED_TRACE(testing::Message() << windowName(out) << ", typed on " << typedOn
+                                                << ", " << gapMs << " ms a key");
+                freshRun();
+                LogWindow& w = openWithLists(out);
+                const QByteArray before = logFile();
+                // What fits in the reaction time at 40 ms a key is typed on.
+                const QString first = out ? QStringLiteral("k0ext  ") : QStringLiteral("k0ext");
+                const QString rest = out ? QStringLiteral("belh\r") : QStringLiteral(" ny\r");
+                const qsizetype on = typedOn == 0 ? 0 : typedOn == 1 ? rest.size() - 1 : rest.size();
+                typeAt(w, first, gapMs);
+                env.prompt().clear();
+                env.prompt().answerMessageAtTheBox();
+                ActivateMessageBoxes activate;
+                // All typed ahead: each key delivered when the program next
+                // looks, with its own time on the test's clock.
+                auto queueTyped = [&](const QString& typed) {
+                    for (const Key& k : keysOf(typed)) {
+                        QMetaObject::invokeMethod(
+                            qApp,
+                            [this, &w, k, gapMs] {
+                                QTest::keyClick(keyTarget(w), k.key, k.mods);
+                                env.clock().advance(std::chrono::milliseconds(gapMs));
+                            },
+                            Qt::QueuedConnection);
+                    }
+                };
+                bool done = false;
+                queueTyped(QStringLiteral("{alt+f}e") + rest.left(on));
+                QMetaObject::invokeMethod(
+                    qApp, [this] { env.clock().advance(ReactionTime); }, Qt::QueuedConnection);
+                queueTyped(QStringLiteral("n"));
+                QMetaObject::invokeMethod(qApp, [&done] { done = true; }, Qt::QueuedConnection);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return done && !QApplication::activeModalWidget(); }));
+                EXPECT_EQ(env.prompt().messageTexts(),
+                          QStringList{"The contact being entered is not logged yet.  Exit anyway?"});
+                EXPECT_FALSE(programEnded());
+                showActive(w);
+                typeAt(w, rest.mid(on), gapMs);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return newLines(before).size() == 1; }));
+                EXPECT_EQ(linesAfter(before), lines(QStringList{loggedContact(w, "K0EXT")}));
+            }
+        }
     }
 }
