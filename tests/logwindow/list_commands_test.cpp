@@ -253,6 +253,7 @@ TEST_F(ListCommandsTest, EditTypedWithCompletionAndEnterRewritesTheLog)
         d.show();
         QApplication::setActiveWindow(&d);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        env.clock().advance(ReactionTime); // the operator reads it first
         EXPECT_EQ(QApplication::focusWidget(), dialog.txtEditCall);
         dialog.txtEditCall->selectAll();
         QTest::keyClicks(dialog.txtEditCall, QStringLiteral("k2ab"));
@@ -486,6 +487,7 @@ TEST_F(ListCommandsTest, EditSavesACountyOnlyWithTheHomeState)
             shown = true;
             auto& dialog = static_cast<ZQEditInfrm&>(d);
             showActive(dialog);
+            env.clock().advance(ReactionTime); // the operator reads it first
             dialog.txtEditSec->setFocus();
             dialog.txtEditSec->selectAll();
             QTest::keyClicks(dialog.txtEditSec, QStringLiteral("dalb"));
