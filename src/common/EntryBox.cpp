@@ -58,7 +58,7 @@ public:
             const bool pasted = !box_.typing_ && to > from;
             if (box_.endBlanksDropped_ && !box_.typing_)
                 to = dropEndBlanks(input, cursor, from, to);
-            if (pasted) {
+            if (pasted && box_.pasteTakenAsTyped()) {
                 // A paste takes what typing the same characters would: the
                 // characters the box refuses are left out, and the text is
                 // cut to the typed limit.
@@ -71,9 +71,14 @@ public:
                 if (to - from < inserted)
                     emit box_.pasteCut();
             }
-            for (qsizetype i = from; i < to; ++i)
-                if (box_.refuses(input[i]))
-                    return Invalid;
+            bool refused = pasted && to == from;
+            for (qsizetype i = from; i < to && !refused; ++i)
+                refused = box_.refuses(input[i]);
+            if (refused) {
+                if (pasted)
+                    emit box_.pasteRefused();
+                return Invalid;
+            }
             applyLetterCase(box_.letterCase(), input, from, to);
         }
         box_.lastText_ = input;

@@ -7,8 +7,10 @@
 // What the operator puts into the box, typed, pasted (Ctrl+V, Shift+Insert,
 // the context menu's Paste) or dropped, passes one check: a control
 // character, a double quote (unless the box takes quotes) or a character
-// that the box's character filter drops never enters it: a typed one is
-// refused, and a paste leaves it out (and what passes the typed limit too).  Letters are cased by the box's rule however
+// that the box's character filter drops never enters it, and a paste that
+// holds one is refused whole; a box whose pastes are taken as typed
+// (setPasteTakenAsTyped) leaves such characters out of a paste instead, and
+// what passes its typed limit too.  Letters are cased by the box's rule however
 // they arrive (in a box of capitals a-z become A-Z).  In a box whose typed
 // keys never put a blank at the start or the end of its text, blanks and
 // line ends that a paste or a drop would put there are dropped.  A paste or
@@ -116,6 +118,9 @@ public:
     void endOffer();
 
     void setTypedLimit(int chars) { typedLimit_ = chars; }
+    // A paste or a drop takes what typing its characters would (see above).
+    void setPasteTakenAsTyped(bool on) { pasteTakenAsTyped_ = on; }
+    bool pasteTakenAsTyped() const { return pasteTakenAsTyped_; }
     int typedLimit() const { return typedLimit_; }
 
 signals:
@@ -140,6 +145,7 @@ private:
     void selectOffered();
 
     int typedLimit_ = 0; // 0: no limit
+    bool pasteTakenAsTyped_ = false;
     bool quotesAllowed_ = false;
     bool endBlanksDropped_ = false;
     bool typing_ = false; // a typed key's character is being inserted

@@ -142,7 +142,10 @@ void EntryRow::wireKeys(Window& window)
     // moves on to the next field; pasted, it is dropped.
     for (EntryBox* box : {txtRSTR, txtCntry, txtSec, txtRSTS})
         box->setEndBlanksDropped(true);
-    // A paste of which a field takes nothing, or only a part, says so.
+    // A paste takes what typing it would; one of which a field takes
+    // nothing, or only a part, says so.
+    for (EntryBox* box : contactBoxes())
+        box->setPasteTakenAsTyped(true);
     for (EntryBox* box : boxes_) {
         connect(box, &EntryBox::pasteRefused, this, [this] { keys_->pasteRefused(); });
         connect(box, &EntryBox::pasteCut, this, [this] { keys_->pasteCut(); });
