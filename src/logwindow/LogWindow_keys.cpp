@@ -191,9 +191,11 @@ void LogWindow::installKeyPreview()
     entryRow_->watchMenus(*menuBar());
     // Keys typed before a question or a window over this one could be read
     // are the row's.
-    setEarlyKeyTaker([row = QPointer<EntryRow>(entryRow_)](const QKeyEvent& key) {
-        if (row)
-            row->takeEarlyKey(key);
+    setEarlyKeyTaker([self = QPointer<LogWindow>(this)](const QKeyEvent& key) {
+        if (!self || !self->isVisible())
+            return false;
+        self->entryRow_->takeEarlyKey(key);
+        return true;
     });
 }
 

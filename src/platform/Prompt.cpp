@@ -83,9 +83,9 @@ void placeInRoom(QDialog& dialog)
     dialog.move(r.topLeft());
 }
 
-std::function<void(const QKeyEvent&)>& earlyKeyTaker()
+std::function<bool(const QKeyEvent&)>& earlyKeyTaker()
 {
-    static std::function<void(const QKeyEvent&)> taker;
+    static std::function<bool(const QKeyEvent&)> taker;
     return taker;
 }
 
@@ -121,7 +121,7 @@ MsgAnswer closeAnswer(MsgButtons buttons)
 
 } // namespace
 
-void setEarlyKeyTaker(std::function<void(const QKeyEvent&)> taker)
+void setEarlyKeyTaker(std::function<bool(const QKeyEvent&)> taker)
 {
     earlyKeyTaker() = std::move(taker);
 }
@@ -174,9 +174,9 @@ bool EarlyKeys::eventFilter(QObject* watched, QEvent* e)
         return false;
     // Read before it could be seen: no shortcut of the window runs, and the
     // key goes where it was typed.
+    if (t == QEvent::KeyPress && !earlyKeyTaker()(*static_cast<QKeyEvent*>(e)))
+        return false;
     e->accept();
-    if (t == QEvent::KeyPress)
-        earlyKeyTaker()(*static_cast<QKeyEvent*>(e));
     return true;
 }
 

@@ -62,9 +62,10 @@ void setDialogRoom(std::function<QRect(const QWidget& dialog)> room);
 // the early-key taker (what had the keyboard: the log window's entry row)
 // as typed, and the window takes none of them.  Every dialog of the prompt
 // layer is guarded so; other windows opened by a click guard themselves
-// with an EarlyKeys.
+// with an EarlyKeys.  The taker answers false for a key it cannot take (no
+// log window shown): the window takes that one.
 constexpr std::chrono::milliseconds ReactionTime{250};
-void setEarlyKeyTaker(std::function<void(const QKeyEvent&)> taker);
+void setEarlyKeyTaker(std::function<bool(const QKeyEvent&)> taker);
 
 class EarlyKeys final : public QObject {
 public:
