@@ -348,13 +348,19 @@ bool EntryRow::forCallBox(QWidget* control, const QKeyEvent& key) const
         && isCharacter(key) && returnBox() == boxes_[Call];
 }
 
+namespace {
+bool typedForARow(const QKeyEvent& k);
+} // namespace
+
 bool EntryRow::hold(QWidget* control, const QKeyEvent& key)
 {
     if (key.type() != QEvent::KeyPress)
         return false;
     // The rest of a duplicate is typed on at once: a first key after the
-    // lock is over is the operator's anew.
-    if (held_.empty() && rest_ == Rest::Deciding && !restLastKey_ && !lockRunning()) {
+    // lock is over is the operator's anew, and so is a key of no row (Esc,
+    // a command, a function key).
+    if (held_.empty() && rest_ == Rest::Deciding
+        && (!lockRunning() || !typedForARow(key))) {
         rest_ = Rest::None;
         watchClicks();
     }

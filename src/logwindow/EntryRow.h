@@ -228,7 +228,8 @@ public:
 
     // --- The duplicate lock ------------------------------------------------
     // `remaining` tells how long the lock still runs (0: none runs);
-    // `release` ends it.  Without this the row holds no key.
+    // `release` ends it.  Without this no lock holds keys (the out-of-state
+    // window has none).
     void setDuplicateLock(std::function<std::chrono::milliseconds()> remaining,
                           std::function<void()> release);
     // A key at `control` (pressed, or announced as a shortcut) before the
