@@ -58,6 +58,19 @@ public:
             const bool pasted = !box_.typing_ && to > from;
             if (box_.endBlanksDropped_ && !box_.typing_)
                 to = dropEndBlanks(input, cursor, from, to);
+            if (pasted && box_.pasteTakenAsTyped()) {
+                // A paste takes what typing the same characters would: the
+                // characters the box refuses are left out, and the text is
+                // cut to the typed limit.
+                const qsizetype inserted = to - from;
+                to = takeAsTyped(input, cursor, from, to);
+                if (to == from) {
+                    emit box_.pasteRefused();
+                    return Invalid;
+                }
+                if (to - from < inserted)
+                    emit box_.pasteCut();
+            }
             bool refused = pasted && to == from;
             for (qsizetype i = from; i < to && !refused; ++i)
                 refused = box_.refuses(input[i]);
@@ -73,6 +86,31 @@ public:
     }
 
 private:
+    // Removes from the inserted part input[from, to) the characters the box
+    // refuses, then from its end what passes the typed limit, keeping the
+    // cursor on the character it stood before; returns the part's new end.
+    qsizetype takeAsTyped(QString& input, int& cursor, qsizetype from, qsizetype to) const
+    {
+        const auto remove = [&](qsizetype at, qsizetype count) {
+            input.remove(at, count);
+            if (cursor >= at + count)
+                cursor -= static_cast<int>(count);
+            else if (cursor > at)
+                cursor = static_cast<int>(at);
+            to -= count;
+        };
+        for (qsizetype i = from; i < to;) {
+            if (box_.refuses(input[i]))
+                remove(i, 1);
+            else
+                ++i;
+        }
+        const int limit = box_.typedLimit();
+        if (limit > 0 && input.size() > limit)
+            remove(to - std::min(input.size() - limit, to - from), std::min(input.size() - limit, to - from));
+        return to;
+    }
+
     // Drops the blanks and line ends of the inserted part input[from, to)
     // that stand at the start or the end of `input`, keeping the cursor on
     // the character it stood before; returns the part's new end.

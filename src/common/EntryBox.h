@@ -8,12 +8,14 @@
 // the context menu's Paste) or dropped, passes one check: a control
 // character, a double quote (unless the box takes quotes) or a character
 // that the box's character filter drops never enters it, and a paste that
-// holds one is refused whole.  Letters are cased by the box's rule however
+// holds one is refused whole; a box whose pastes are taken as typed
+// (setPasteTakenAsTyped) leaves such characters out of a paste instead, and
+// what passes its typed limit too.  Letters are cased by the box's rule however
 // they arrive (in a box of capitals a-z become A-Z).  In a box whose typed
 // keys never put a blank at the start or the end of its text, blanks and
 // line ends that a paste or a drop would put there are dropped.  A paste or
 // a drop of which nothing is taken leaves the box as it was and is
-// reported (pasteRefused).
+// reported (pasteRefused); one taken in part is reported too (pasteCut).
 //
 // Text that code puts into the box for the operator (a recalled call, the
 // exchange of an earlier contact, a spot's call) goes in through fill(),
@@ -122,6 +124,9 @@ public:
     bool editedByOperator() const { return operatorEdits_ > 0; }
 
     void setTypedLimit(int chars) { typedLimit_ = chars; }
+    // A paste or a drop takes what typing its characters would (see above).
+    void setPasteTakenAsTyped(bool on) { pasteTakenAsTyped_ = on; }
+    bool pasteTakenAsTyped() const { return pasteTakenAsTyped_; }
     int typedLimit() const { return typedLimit_; }
 
 signals:
@@ -130,6 +135,9 @@ signals:
     // A paste or a drop of which the box took nothing: the box is as it
     // was.
     void pasteRefused();
+    // A paste or a drop of which the box left out a part: characters it
+    // refuses, or what passes its typed limit.
+    void pasteCut();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -145,6 +153,7 @@ private:
     void editAsOperator(QKeyEvent* e);
 
     int typedLimit_ = 0; // 0: no limit
+    bool pasteTakenAsTyped_ = false;
     bool quotesAllowed_ = false;
     bool endBlanksDropped_ = false;
     bool typing_ = false; // a typed key's character is being inserted

@@ -1,5 +1,6 @@
 #include "entry/CallChecks.h"
 
+#include <algorithm>
 #include <array>
 
 namespace zq {
@@ -70,6 +71,21 @@ bool digitTypesThrough(const QString& call, int caret, int key)
 bool callHasDistrictFive(const QString& call)
 {
     return call.contains(u'5');
+}
+
+std::optional<bool> beginsACall(QStringView typed, bool ended)
+{
+    const QStringView first = typed.left(3);
+    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    if (first.size() >= 2 && isDigit(first.at(0)) && isDigit(first.at(1)))
+        return false;
+    const bool digit = std::any_of(first.begin(), first.end(), isDigit);
+    const bool letter = std::any_of(first.begin(), first.end(), [](QChar c) { return c.isLetter(); });
+    if (digit && letter)
+        return true;
+    if (ended || first.size() == 3)
+        return false;
+    return std::nullopt;
 }
 
 } // namespace zq

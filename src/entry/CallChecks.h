@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <optional>
 
 namespace zq {
 
@@ -38,5 +39,14 @@ bool digitTypesThrough(const QString& call, int caret, int key);
 
 // True when the call holds the digit 5 (a home-state call district).
 bool callHasDistrictFive(const QString& call);
+
+// Whether the first word typed after a duplicate refused as its call was
+// left begins a new contact (true: it is a call) or is the rest of the
+// duplicate (false: an exchange or a report), so far as `typed` (the word's
+// characters so far) tells; nullopt while it cannot tell yet.  `ended`: the
+// word is whole.  A call has a digit among its first three characters and
+// a letter; an exchange has no digit there, and a report is digits (no call
+// begins with two).
+std::optional<bool> beginsACall(QStringView typed, bool ended);
 
 } // namespace zq

@@ -1,6 +1,8 @@
 #include "logwindow/EntryRow.h"
 
 #include "common/EntryBox.h"
+#include "entry/CallChecks.h"
+#include "platform/Clock.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -14,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -54,6 +57,14 @@ bool isCharacter(const QKeyEvent& e)
     return text.size() == 1 && text.at(0).isPrint() && !text.at(0).isSpace();
 }
 
+// Alt (without Ctrl) with a letter or a digit: a menu's letter.
+bool altLetter(const QKeyEvent& e)
+{
+    const auto command = e.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    return command == Qt::AltModifier
+        && ((e.key() >= Qt::Key_A && e.key() <= Qt::Key_Z) || (e.key() >= Qt::Key_0 && e.key() <= Qt::Key_9));
+}
+
 bool isSpaceOrEnter(const QKeyEvent& e)
 {
     return e.key() == Qt::Key_Space || e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter;
@@ -81,6 +92,9 @@ EntryRow::EntryRow(QWidget& window, const std::function<EntryBox*(const char*, i
         if (holds(now))
             left_ = now;
     });
+    waitTimer_ = new QTimer(this);
+    waitTimer_->setSingleShot(true);
+    connect(waitTimer_, &QTimer::timeout, this, [this] { release(); });
 }
 
 bool EntryRow::holds(const QObject* control) const
@@ -206,7 +220,17 @@ void EntryRow::dropCounty()
 
 bool EntryRow::takeBeforeWindow(QWidget* control, const QKeyEvent& key, bool cwTyping)
 {
-    return keptFromRow(key) || (!cwTyping && hold(control, key));
+    if (delivering(&key))
+        return false;
+    if (keptFromRow(key))
+        return true;
+    if (cwTyping)
+        return false;
+    // While the row holds keys no shortcut runs ahead of them: the key comes
+    // as a key press and waits in turn.
+    if (key.type() == QEvent::ShortcutOverride)
+        return !held_.empty() || rest_ != Rest::None;
+    return hold(control, key);
 }
 
 bool EntryRow::keptFromRow(const QKeyEvent& key)
@@ -224,6 +248,10 @@ bool EntryRow::keptFromRow(const QKeyEvent& key)
         if (esc)
             return true;
     }
+    // Alt with a letter of no menu (a menu's letter runs as a shortcut and
+    // never comes as a key press) types nothing.
+    if (altLetter(key) && held_.empty() && rest_ == Rest::None)
+        return true;
     return altAlone && !empty();
 }
 
@@ -252,19 +280,9 @@ bool EntryRow::route(QWidget* control, const QKeyEvent& key)
     return true;
 }
 
-bool EntryRow::takeKeysTypedAhead()
-{
-    if (takingKeysTypedAhead_)
-        return false;
-    takingKeysTypedAhead_ = true;
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-    takingKeysTypedAhead_ = false;
-    return true;
-}
-
 void EntryRow::watchMenus(QMenuBar& bar)
 {
+    bar_ = &bar;
     for (QAction* a : bar.actions()) {
         if (QMenu* menu = a->menu()) {
             // Esc hides the menu, then puts the bar into its keyboard mode
@@ -303,11 +321,11 @@ void EntryRow::setDuplicateLock(std::function<std::chrono::milliseconds()> remai
 {
     lockRemaining_ = std::move(remaining);
     releaseLock_ = std::move(release);
-    if (!lockTimer_) {
-        lockTimer_ = new QTimer(this);
-        lockTimer_->setSingleShot(true);
-        connect(lockTimer_, &QTimer::timeout, this, [this] { putHeldKeys(); });
-    }
+}
+
+bool EntryRow::lockRunning() const
+{
+    return lockRemaining_ && lockRemaining_().count() > 0;
 }
 
 bool EntryRow::forCallBox(QWidget* control, const QKeyEvent& key) const
@@ -330,61 +348,284 @@ bool EntryRow::forCallBox(QWidget* control, const QKeyEvent& key) const
         && isCharacter(key) && returnBox() == boxes_[Call];
 }
 
+namespace {
+bool typedForARow(const QKeyEvent& k);
+} // namespace
+
 bool EntryRow::hold(QWidget* control, const QKeyEvent& key)
 {
-    if (!lockRemaining_ || key.type() != QEvent::KeyPress)
+    if (key.type() != QEvent::KeyPress)
         return false;
-    if (!held_.empty() && !putting_) {
-        // Keys typed on after the lock's end go in after the held ones.
-        putHeldKeys();
+    // The rest of a duplicate is typed on at once: a first key after the
+    // lock is over is the operator's anew, and so is a key of no row (Esc,
+    // a command, a function key).
+    if (held_.empty() && rest_ == Rest::Deciding
+        && (!lockRunning() || !typedForARow(key))) {
+        rest_ = Rest::None;
+        watchClicks();
     }
-    if (held_.empty() && !(lockRemaining_().count() > 0 && forCallBox(control, key)))
+    if (held_.empty() && rest_ == Rest::None && !(lockRunning() && forCallBox(control, key)))
         return false;
-    held_.push_back(std::make_unique<QKeyEvent>(
-        key.type(), key.key(), key.modifiers(), key.nativeScanCode(), key.nativeVirtualKey(),
-        key.nativeModifiers(), key.text(), key.isAutoRepeat(), key.count(), key.device()));
-    waitForLockEnd();
+    held_.push_back({std::unique_ptr<QEvent>(key.clone()), {}, clock().steadyNow()});
+    release();
     return true;
 }
 
-void EntryRow::waitForLockEnd()
+void EntryRow::takeEarlyKey(const QKeyEvent& key)
 {
-    // The lock is measured on the program's clock; the timer only looks
-    // again, at most a tenth of a second later.
-    const auto left = std::clamp(lockRemaining_(), std::chrono::milliseconds(1),
-                                 std::chrono::milliseconds(100));
-    if (!lockTimer_->isActive())
-        lockTimer_->start(left);
+    // It waits in turn until the log window is the operator's again (its
+    // boxes handle their keys and focus only there).
+    held_.push_back({std::unique_ptr<QEvent>(key.clone()), {}, clock().steadyNow(), true});
+    release();
 }
 
-void EntryRow::putHeldKeys()
+void EntryRow::inTurn(std::function<void()> act)
 {
-    if (held_.empty() || putting_)
-        return;
-    if (lockRemaining_().count() > 0) {
-        waitForLockEnd();
-        return;
+    // Posted: the keys and clicks already waiting for the program come
+    // first, as they came first.
+    QMetaObject::invokeMethod(
+        this,
+        [this, act = std::move(act)]() mutable {
+            held_.push_back({nullptr, std::move(act), clock().steadyNow()});
+            release();
+        },
+        Qt::QueuedConnection);
+}
+
+bool EntryRow::eventFilter(QObject* watched, QEvent* e)
+{
+    const QEvent::Type t = e->type();
+    if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease
+        && t != QEvent::MouseButtonDblClick)
+        return false;
+    if (watched != window_.windowHandle() || delivering(e))
+        return false;
+    if (held_.empty()) {
+        // A click ends the rest of a duplicate: what is typed after it is
+        // the operator's anew.
+        rest_ = Rest::None;
+        watchClicks();
+        return false;
     }
-    lockTimer_->stop();
-    putting_ = true;
-    if (releaseLock_)
-        releaseLock_();
-    std::deque<std::unique_ptr<QKeyEvent>> keys = std::move(held_);
-    held_.clear();
-    for (auto& key : keys) {
-        if (!held_.empty()) {
-            // A key put in found the next duplicate: the lock holds the rest.
-            held_.push_back(std::move(key));
+    held_.push_back({std::unique_ptr<QEvent>(e->clone()), {}, clock().steadyNow()});
+    release();
+    return true;
+}
+
+bool EntryRow::delivering(const QEvent* e) const
+{
+    return std::find(delivering_.begin(), delivering_.end(), e) != delivering_.end();
+}
+
+void EntryRow::watchClicks()
+{
+    const bool watch = !held_.empty() || rest_ != Rest::None;
+    if (watch == watchingClicks_)
+        return;
+    watchingClicks_ = watch;
+    if (watch)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+void EntryRow::waitToRelease()
+{
+    // The lock and a pause are measured on the program's clock; the timer
+    // only looks again, at most a tenth of a second later.
+    const auto left = std::clamp(lockRemaining_ ? lockRemaining_() : std::chrono::milliseconds(100),
+                                 std::chrono::milliseconds(1), std::chrono::milliseconds(100));
+    if (!waitTimer_->isActive())
+        waitTimer_->start(left);
+}
+
+void EntryRow::release()
+{
+    while (!held_.empty() && acting_ == 0) {
+        if (lockRunning()) {
+            waitToRelease();
+            break;
+        }
+        if (releaseLock_)
+            releaseLock_();
+        if (rest_ != Rest::None && !settleRest()) {
+            waitToRelease();
+            break;
+        }
+        if (held_.empty())
+            break;
+        if (held_.front().early && QApplication::activeWindow() != &window_) {
+            waitToRelease();
+            break;
+        }
+        Waiting next = std::move(held_.front());
+        held_.pop_front();
+        deliver(next);
+    }
+    watchClicks();
+}
+
+void EntryRow::startRestOfDuplicate()
+{
+    rest_ = Rest::Deciding;
+    restLastKey_.reset();
+    watchClicks();
+}
+
+namespace {
+
+// Keys typed longer apart than this after a duplicate are not one row's.
+constexpr std::chrono::milliseconds kRestPause{1000};
+
+const QKeyEvent* keyOf(const QEvent* e)
+{
+    return e && e->type() == QEvent::KeyPress ? static_cast<const QKeyEvent*>(e) : nullptr;
+}
+
+bool isEnter(const QKeyEvent& k)
+{
+    return k.key() == Qt::Key_Return || k.key() == Qt::Key_Enter;
+}
+
+// A key typed for a box of a row: a character, a blank, Tab, Backspace or
+// Enter, with no command modifier.
+bool typedForARow(const QKeyEvent& k)
+{
+    if (withCommandModifier(k))
+        return false;
+    return isCharacter(k) || isSpaceOrEnter(k) || k.key() == Qt::Key_Tab
+        || k.key() == Qt::Key_Backspace;
+}
+
+} // namespace
+
+bool EntryRow::settleRest()
+{
+    while (rest_ != Rest::None && !held_.empty()) {
+        if (rest_ == Rest::Dropping) {
+            const Waiting& w = held_.front();
+            const QKeyEvent* key = keyOf(w.event.get());
+            // A pause, a click or a key of no row (Esc, a command) ends the
+            // rest; it goes on.
+            if (!key || !typedForARow(*key) || (restLastKey_ && w.at - *restLastKey_ > kRestPause)) {
+                rest_ = Rest::None;
+                break;
+            }
+            restLastKey_ = w.at;
+            if (isEnter(*key))
+                rest_ = Rest::None;
+            held_.pop_front();
             continue;
         }
-        QWidget* target = QApplication::focusWidget();
-        if (!target || target->window() != &window_)
-            target = &window_;
-        QCoreApplication::sendEvent(target, key.get());
+        // The first word typed on: a call begins a new contact, anything
+        // else is the duplicate's exchange.
+        QString word;
+        std::optional<bool> call;
+        bool ended = false;
+        bool rowKeyEnded = false;
+        auto last = restLastKey_;
+        size_t i = 0;
+        for (; i < held_.size(); ++i) {
+            const Waiting& w = held_[i];
+            const QKeyEvent* key = keyOf(w.event.get());
+            if (key && last && w.at - *last > kRestPause) {
+                // A pause: what came before it was the duplicate's; what
+                // comes after is the operator's anew.
+                held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(i));
+                rest_ = Rest::None;
+                return true;
+            }
+            if (key)
+                last = w.at;
+            if (key && !withCommandModifier(*key) && key->key() == Qt::Key_Backspace) {
+                word.chop(1);
+                continue;
+            }
+            if (key && !withCommandModifier(*key) && isCharacter(*key)) {
+                word += key->text();
+                call = beginsACall(word, false);
+                if (call)
+                    break;
+                continue;
+            }
+            ended = true;
+            rowKeyEnded = key && typedForARow(*key);
+            break;
+        }
+        if (!call) {
+            if (!ended) {
+                if (last && clock().steadyNow() - *last > kRestPause) {
+                    held_.clear();
+                    rest_ = Rest::None;
+                    return true;
+                }
+                return false;
+            }
+            // Ended by a blank, Tab or Enter: an empty word is the rest's
+            // too; ended by anything else (Esc, a command, a click), the
+            // rest is over.
+            call = word.isEmpty() ? std::optional<bool>(!rowKeyEnded) : beginsACall(word, true);
+        }
+        rest_ = *call ? Rest::None : Rest::Dropping;
     }
-    putting_ = false;
-    if (!held_.empty())
-        waitForLockEnd();
+    return true;
+}
+
+void EntryRow::deliver(Waiting& w)
+{
+    if (w.act) {
+        ++acting_;
+        w.act();
+        --acting_;
+        return;
+    }
+    QEvent* e = w.event.get();
+    delivering_.push_back(e);
+    if (const QKeyEvent* key = keyOf(e)) {
+        if (altLetter(*key)) {
+            runMnemonic(*key);
+        } else {
+            // Where the platform delivers a key now: the open menu, else the
+            // control with the focus, else the window.
+            QWidget* target = QApplication::activePopupWidget();
+            if (!target) {
+                target = QApplication::focusWidget();
+                if (!target || target->window() != &window_)
+                    target = window_.focusWidget();
+                if (!target)
+                    target = &window_;
+            }
+            QCoreApplication::sendEvent(target, e);
+        }
+    } else if (QWindow* handle = window_.windowHandle()) {
+        QCoreApplication::sendEvent(handle, e);
+    }
+    delivering_.pop_back();
+}
+
+void EntryRow::runMnemonic(const QKeyEvent& key)
+{
+    if (!bar_)
+        return;
+    const QKeySequence typed(QKeyCombination(Qt::AltModifier, Qt::Key(key.key())));
+    for (QAction* a : bar_->actions()) {
+        if (!a->isVisible() || !a->isEnabled() || QKeySequence::mnemonic(a->text()) != typed)
+            continue;
+        QMenu* menu = a->menu();
+        if (!menu) {
+            a->trigger();
+            return;
+        }
+        // As the letter opens it: the menu with its first command lit.
+        bar_->setActiveAction(a);
+        for (QAction* item : menu->actions()) {
+            if (item->isVisible() && item->isEnabled() && !item->isSeparator()) {
+                menu->setActiveAction(item);
+                break;
+            }
+        }
+        return;
+    }
 }
 
 } // namespace zq

@@ -13,14 +13,22 @@
 // A menu closed with Esc and no choice gives the keyboard back at once, so
 // the menu bar never keeps it.
 //
-// The duplicate lock: after a duplicate the in-state window takes no key
-// for the call box until the lock's 3 seconds are over.  The row holds the
-// first such key and every key typed after it, in order, and puts them in
-// as typed when the lock ends; the window runs on meanwhile.
+// The row's queue: what the operator does is done in the order done.  While
+// the row holds keys, every later key, menu command (by key or mouse) and
+// click on the window waits behind them in one queue, and acts on the row
+// as the held keys left it; the window runs on meanwhile (no inner loop).
+// The row holds keys:
+// - in the duplicate lock: after a duplicate the in-state window takes no
+//   key for the call box until the lock's 3 seconds are over;
+// - after a duplicate refused as its call was left, until the first word
+//   typed on tells whether it is a new contact (a call) or the rest of the
+//   duplicate (its exchange), which goes with it through its Enter;
+// - while a window opened by a click (inTurn) is up.
 //
 // Keys kept from the menus: Alt alone while a contact is under way, and the
-// Esc right after a menu closed with Esc.  A Space in the last shown box of
-// the row moves nowhere (nextShownBox), so no button takes the Enter after.
+// Esc right after a menu closed with Esc; Alt with a letter of no menu types
+// nothing.  A Space in the last shown box of the row moves nowhere
+// (nextShownBox), so no button takes the Enter after.
 //
 // The row's keys and focus (EntryRowKeys.cpp): what each typed key does in
 // each box of the contact, the hand-overs of a character to the box where
@@ -40,6 +48,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 class QKeyEvent;
 class QMenuBar;
@@ -88,8 +97,9 @@ public:
         // The state or country box completed the country of the country
         // table's `row`.
         virtual void countryCompleted(int row) = 0;
-        // A paste of which a box took nothing.
+        // A paste of which a box took nothing, or only a part.
         virtual void pasteRefused() = 0;
+        virtual void pasteCut() = 0;
         // The call box got the focus from the operator: the contact list's
         // buttons hidden, the voice prompt, the list brought up to date.
         virtual void callFocused() = 0;
@@ -202,23 +212,35 @@ public:
     // bar's keyboard mode at once: the focus goes back where it was before
     // the menu, or to the row.
     void watchMenus(QMenuBar& bar);
-    // A click is about to open a window over the log window (the edit
-    // dialog of a right click, the spotting window): the keys typed before
-    // it is shown, waiting in the queue, go where they were typed (to the
-    // row) first.  False when a click handled meanwhile is already opening
-    // one: the caller opens nothing.
-    bool takeKeysTypedAhead();
+    // Runs `act` (a click opening a window over the log window: the edit
+    // dialog of a right click, the spotting window) in its turn: after the
+    // events already waiting (the keys typed before it is shown go where
+    // they were typed) and after everything the row holds.  Clicks wait
+    // behind it while it runs.
+    void inTurn(std::function<void()> act);
+    // A key typed before a window over the log window could be read (a
+    // question, a dialog): it goes into the row as typed there, in turn,
+    // once the log window is active again.
+    void takeEarlyKey(const QKeyEvent& key);
+    // True while the row holds keys not yet put in: a contact may be under
+    // way in them.
+    bool holdsKeys() const { return !held_.empty(); }
 
     // --- The duplicate lock ------------------------------------------------
     // `remaining` tells how long the lock still runs (0: none runs);
-    // `release` ends it.  Without this the row holds no key.
+    // `release` ends it.  Without this no lock holds keys (the out-of-state
+    // window has none).
     void setDuplicateLock(std::function<std::chrono::milliseconds()> remaining,
                           std::function<void()> release);
     // A key at `control` (pressed, or announced as a shortcut) before the
     // window's handlers see it: true when the row takes it from them, kept
-    // from the menus and the row or held by the duplicate lock.  With
-    // `cwTyping` (keyboard CW takes the typed keys) the lock holds none.
+    // from the menus and the row or held in the row's queue.  With
+    // `cwTyping` (keyboard CW takes the typed keys) the row holds none.
     bool takeBeforeWindow(QWidget* control, const QKeyEvent& key, bool cwTyping);
+
+protected:
+    // While the row holds anything, the clicks on the window wait behind it.
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     // A key pressed (or announced as a shortcut) at a control of the
@@ -229,9 +251,10 @@ private:
     // the menu bar on every desktop, which must not clear the row).
     bool keptFromRow(const QKeyEvent& key);
     // A key pressed at `control`, before the window's handlers see it: true
-    // when the lock holds it (a key for the call box while the lock runs,
-    // or any key while keys are held).  The held keys go in as typed when
-    // the lock is over: at the next key, or by the row's own timer.
+    // when the row holds it (a key for the call box while the lock runs,
+    // any key while the row holds anything or decides the rest of a
+    // duplicate).  What is held goes on in order as soon as nothing holds
+    // it any more: at the next key or click, or by the row's own timer.
     bool hold(QWidget* control, const QKeyEvent& key);
 
     // The key handlers of the contact's boxes: each gets the character
@@ -254,9 +277,26 @@ private:
     void leaveMenuBar(QMenuBar& bar);
     // True when `key`, pressed at `control`, would go into the call box.
     bool forCallBox(QWidget* control, const QKeyEvent& key) const;
-    // Ends the lock once it is over and puts the held keys in, in order.
-    void putHeldKeys();
-    void waitForLockEnd();
+    // Puts in what the row holds, in order, as far as nothing holds it: the
+    // lock running, the rest of a duplicate not yet told from a new
+    // contact, a window opened in turn still up.
+    void release();
+    void waitToRelease();
+    bool lockRunning() const;
+    // A duplicate cleared the row as its call was left: the keys typed on
+    // for its own boxes, through its Enter, go with it.
+    void startRestOfDuplicate();
+    // Drops from the front of what is held the rest of the duplicate;
+    // false while the first word typed after it cannot tell yet.
+    bool settleRest();
+    // Sends what was held on as the platform would have.
+    struct Waiting;
+    void deliver(Waiting& w);
+    // Alt with a letter held and put in: the menu bar's menu or command of
+    // that letter; a letter of no menu types nothing.
+    void runMnemonic(const QKeyEvent& key);
+    bool delivering(const QEvent* e) const;
+    void watchClicks();
 
     QWidget& window_;
     Window* keys_ = nullptr;
@@ -269,12 +309,31 @@ private:
 
     std::function<std::chrono::milliseconds()> lockRemaining_;
     std::function<void()> releaseLock_;
-    std::deque<std::unique_ptr<QKeyEvent>> held_;
-    QTimer* lockTimer_ = nullptr;
-    bool putting_ = false;
+    // What waits in the row's queue, in the order it came: a key or a click
+    // as the platform gave it, or a window to open; with the time it came.
+    struct Waiting {
+        std::unique_ptr<QEvent> event;
+        std::function<void()> act;
+        std::chrono::steady_clock::time_point at;
+        // Typed before a window over the log window could be read: it
+        // waits until the log window is active again.
+        bool early = false;
+    };
+    std::deque<Waiting> held_;
+    QTimer* waitTimer_ = nullptr;
+    // The events being sent on from the queue (they pass the row).
+    std::vector<const QEvent*> delivering_;
+    // A window opened in turn is up: nothing more is released meanwhile.
+    int acting_ = 0;
+    bool watchingClicks_ = false;
+    // The rest of a duplicate: its first word being told from a call, or
+    // being dropped through its Enter.
+    enum class Rest { None, Deciding, Dropping };
+    Rest rest_ = Rest::None;
+    std::optional<std::chrono::steady_clock::time_point> restLastKey_;
+    QPointer<QMenuBar> bar_;
     // A menu was just closed with Esc (see keptFromRow).
     bool menuClosedByEsc_ = false;
-    bool takingKeysTypedAhead_ = false;
 };
 
 } // namespace zq

@@ -76,6 +76,14 @@ void noDigit(int& k)
         k = 0;
 }
 
+// The in-state exchange: a state or province code or a country name of the
+// country table, in plain letters; digits go on to the report sent.
+void stateCharacter(int& k)
+{
+    if (isDigitKey(k) || k > 126)
+        k = 0;
+}
+
 // The characters a field of the row takes, however they arrive: the
 // window's keys drop both quote characters in every field, and `field`
 // drops what the field's own key handling never lets in.
@@ -126,7 +134,7 @@ void EntryRow::wireKeys(Window& window)
     txtCall->setCallRule(); // letters in capitals, as its key handler raises typed ones
     txtRSTR->characterFilter = rowCharacters(DigitKey);
     txtRSTS->characterFilter = rowCharacters(DigitKey);
-    txtCntry->characterFilter = rowCharacters(inState ? noDigit : nullptr);
+    txtCntry->characterFilter = rowCharacters(inState ? stateCharacter : nullptr);
     // Two capitals for a code, mixed case for a name, as typed.
     txtCntry->setLetterCase(LetterCase::CodeThenName);
     txtSec->characterFilter = rowCharacters(inState ? noDigit : nullptr);
@@ -134,9 +142,14 @@ void EntryRow::wireKeys(Window& window)
     // moves on to the next field; pasted, it is dropped.
     for (EntryBox* box : {txtRSTR, txtCntry, txtSec, txtRSTS})
         box->setEndBlanksDropped(true);
-    // A paste of which a field takes nothing says so.
-    for (EntryBox* box : boxes_)
+    // A paste takes what typing it would; one of which a field takes
+    // nothing, or only a part, says so.
+    for (EntryBox* box : contactBoxes())
+        box->setPasteTakenAsTyped(true);
+    for (EntryBox* box : boxes_) {
         connect(box, &EntryBox::pasteRefused, this, [this] { keys_->pasteRefused(); });
+        connect(box, &EntryBox::pasteCut, this, [this] { keys_->pasteCut(); });
+    }
 
     // Focus changes that only follow the window's activation or a menu are
     // not the operator moving between fields: no field handling runs for
@@ -176,9 +189,12 @@ void EntryRow::callLostFocus()
     if (txtCall->text().isEmpty())
         return;
     keys_->callLeft();
-    // A duplicate found on the way has cleared the row: no defaults then.
-    if (txtCall->text().isEmpty())
+    // A duplicate found on the way has cleared the row: no defaults then,
+    // and what is typed on for its boxes goes with it.
+    if (txtCall->text().isEmpty()) {
+        startRestOfDuplicate();
         return;
+    }
     const QString report = defaultReport(StationSettings::instance().CurrentMode);
     for (EntryBox* box : {boxes_[ReportReceived], boxes_[ReportSent]}) {
         if (box->text().isEmpty()) {

@@ -1259,6 +1259,10 @@ void LogWindow::closeEvent(QCloseEvent* e)
         e->accept();
         return;
     }
+    if (!exitWithContactUnderWay()) {
+        e->ignore();
+        return;
+    }
     CwKeyer::instance().clearSendBuffer();
     if (CwKeyer::instance().sendingBusy()) {
         e->ignore();
@@ -1274,17 +1278,39 @@ void LogWindow::closeEvent(QCloseEvent* e)
 
 void LogWindow::mnuExit_Click()
 {
-    if (programEnded())
+    if (programEnded() || !exitWithContactUnderWay())
         return;
-    if (!entryRow_->empty()
-        && prompt().message(QStringLiteral("The contact being entered is not logged yet.  Exit anyway?"),
-                            QStringLiteral("Exit"), MsgButtons::YesNo, MsgIcon::Question)
-            != MsgAnswer::Yes) {
-        entryRow_->returnBox()->setFocus();
-        return;
-    }
     saveOperatingTime();
     endProgram();
+}
+
+bool LogWindow::exitWithContactUnderWay()
+{
+    // Keys the row still holds may be a contact.
+    const auto underWay = [this] { return !entryRow_->empty() || entryRow_->holdsKeys(); };
+    if (!underWay())
+        return true;
+    // Keys typed before the question could be read go on into the row; once
+    // they have logged the contact (or emptied the row) the question asks
+    // about nothing and is taken down, and the program ends in order.
+    QObject watch;
+    for (EntryBox* box : entryRow_->contactBoxes()) {
+        connect(box, &QLineEdit::textChanged, &watch, [&watch, underWay] {
+            QMetaObject::invokeMethod(
+                &watch,
+                [underWay] {
+                    if (!underWay())
+                        withdrawQuestion(MsgAnswer::Yes);
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    if (prompt().message(QStringLiteral("The contact being entered is not logged yet.  Exit anyway?"),
+                         QStringLiteral("Exit"), MsgButtons::YesNo, MsgIcon::Question)
+        == MsgAnswer::Yes)
+        return true;
+    entryRow_->returnBox()->setFocus();
+    return false;
 }
 
 // ---------------------------------------------------------------------------

@@ -485,6 +485,9 @@ protected:
     void mnuexportADIF_Click();
     void mnuCopyListtoClipboard_Click();
     void mnuExit_Click();
+    // Ending with a contact under way (in the row, or in keys the row still
+    // holds) asks first; true when the program may end.
+    bool exitWithContactUnderWay();
     void mnuFormSize_Click();
     void mnuColors_Click();
     void mnuTaskbar_Click();

@@ -85,6 +85,11 @@ public:
         prompt().beep();
         w_.showRowMessage(QStringLiteral("Nothing pasted!"));
     }
+    void pasteCut() override
+    {
+        prompt().beep();
+        w_.showRowMessage(QStringLiteral("Not all pasted!"));
+    }
     void callFocused() override
     {
         w_.cmdEdit->hide();

@@ -11,6 +11,7 @@
 #include "common/EntryBox.h"
 #include "common/EventOnItsWay.h"
 #include "platform/Folders.h"
+#include "platform/Prompt.h"
 #include "common/KeyCodes.h"
 #include "common/ModalShow.h"
 #include "common/WindowRegistry.h"
@@ -31,6 +32,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -187,6 +189,14 @@ void LogWindow::installKeyPreview()
     }
     entryRow_->setHandOn([this](QWidget& control, const QKeyEvent& key) { handKeyOn(control, key); });
     entryRow_->watchMenus(*menuBar());
+    // Keys typed before a question or a window over this one could be read
+    // are the row's.
+    setEarlyKeyTaker([self = QPointer<LogWindow>(this)](const QKeyEvent& key) {
+        if (!self || !self->isVisible())
+            return false;
+        self->entryRow_->takeEarlyKey(key);
+        return true;
+    });
 }
 
 void LogWindow::handKeyOn(QWidget& control, const QKeyEvent& key)

@@ -120,12 +120,13 @@ void LogWindow::ListView1_MouseUp(int button, int, float, float)
     const float record = ListView1->text(row, 0).toFloat();
     // Keys the operator typed before the dialog is shown are the row's: they
     // go there first (the list has the focus, so they go on to the row), and
-    // the dialog takes only keys typed once it is there.
-    if (!entryRow_->takeKeysTypedAhead())
-        return;
-    if (programEnded() || record > ContactLog::instance().ContactCount)
-        return;
-    editContact(record);
+    // the dialog takes only keys typed once it is there.  The contact is the
+    // one clicked.
+    entryRow_->inTurn([this, record] {
+        if (programEnded() || record > ContactLog::instance().ContactCount)
+            return;
+        editContact(record);
+    });
 }
 
 void LogWindow::cmdEdit_Click()
@@ -140,16 +141,23 @@ void LogWindow::cmdEdit_Click()
 void LogWindow::editContact(float record)
 {
     ContactListState::instance().EditRecordNumber = record;
+    // The keys typed before the dialog could be read are the row's.
     bool saved = false;
     if (variant() == Variant::OutOfState) {
-        showModal(DefaultInstance<ZQEditOut>());
-        saved = DefaultInstance<ZQEditOut>().saved();
-        WindowRegistry::unload<ZQEditOut>();
+        ZQEditOut& dialog = DefaultInstance<ZQEditOut>();
+        EarlyKeys early(dialog);
+        showModal(dialog);
+        saved = dialog.saved();
     } else {
-        showModal(DefaultInstance<ZQEditInfrm>());
-        saved = DefaultInstance<ZQEditInfrm>().saved();
-        WindowRegistry::unload<ZQEditInfrm>();
+        ZQEditInfrm& dialog = DefaultInstance<ZQEditInfrm>();
+        EarlyKeys early(dialog);
+        showModal(dialog);
+        saved = dialog.saved();
     }
+    if (variant() == Variant::OutOfState)
+        WindowRegistry::unload<ZQEditOut>();
+    else
+        WindowRegistry::unload<ZQEditInfrm>();
     if (programEnded())
         return;
     cmdEdit->hide();

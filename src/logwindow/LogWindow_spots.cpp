@@ -4,6 +4,7 @@
 // shows one or the other.
 
 #include "logwindow/LogWindow.h"
+#include "platform/Prompt.h"
 #include "logwindow/EntryRow.h"
 #include "common/ProgramEnd.h"
 
@@ -348,9 +349,17 @@ void LogWindow::lblDX_DblClick()
 void LogWindow::lblDX_Click()
 {
     // The spotting window takes only the keys typed once it is there.
-    if (!entryRow_->takeKeysTypedAhead() || programEnded())
-        return;
-    DefaultInstance<PacketSpotfrm>().show();
+    entryRow_->inTurn([] {
+        if (programEnded())
+            return;
+        PacketSpotfrm& spotting = DefaultInstance<PacketSpotfrm>();
+        // The keys typed before it could be read are the row's.
+        if (!spotting.property("earlyKeysGuarded").toBool()) {
+            new EarlyKeys(spotting);
+            spotting.setProperty("earlyKeysGuarded", true);
+        }
+        spotting.show();
+    });
 }
 
 // ---------------------------------------------------------------------------

@@ -1,11 +1,13 @@
 #include "platform/Prompt.h"
 
+#include "platform/Clock.h"
 #include "platform/InnerLoop.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -81,11 +83,24 @@ void placeInRoom(QDialog& dialog)
     dialog.move(r.topLeft());
 }
 
+std::function<bool(const QKeyEvent&)>& earlyKeyTaker()
+{
+    static std::function<bool(const QKeyEvent&)> taker;
+    return taker;
+}
+
+QPointer<QMessageBox>& shownBox()
+{
+    static QPointer<QMessageBox> box;
+    return box;
+}
+
 // Runs a dialog as an inner loop of its parent window: what exec returned,
 // or nothing when the dialog was left from outside or never shown because
-// the program ends.
+// the program ends.  The keys typed before it could be read are not its.
 std::optional<int> runDialog(QDialog& dialog, const std::function<void()>& leave)
 {
+    EarlyKeys early(dialog);
     InnerLoop loop(dialog.parentWidget(), leave);
     if (loop.left())
         return std::nullopt;
@@ -105,6 +120,79 @@ MsgAnswer closeAnswer(MsgButtons buttons)
 }
 
 } // namespace
+
+void setEarlyKeyTaker(std::function<bool(const QKeyEvent&)> taker)
+{
+    earlyKeyTaker() = std::move(taker);
+}
+
+EarlyKeys::EarlyKeys(QWidget& window) : QObject(&window), window_(&window)
+{
+    window.installEventFilter(this);
+    if (window.isVisible()) {
+        shownAt_ = clock().steadyNow();
+        arm(true);
+    }
+}
+
+EarlyKeys::~EarlyKeys()
+{
+    arm(false);
+}
+
+void EarlyKeys::arm(bool on)
+{
+    if (on == armed_)
+        return;
+    armed_ = on;
+    // Keys go to the control with the focus: while armed, every event is
+    // looked at for the window's keys.
+    if (on)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+bool EarlyKeys::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == window_ && e->type() == QEvent::Show) {
+        shownAt_ = clock().steadyNow();
+        arm(true);
+        return false;
+    }
+    if (!armed_)
+        return false;
+    const QEvent::Type t = e->type();
+    if (t != QEvent::KeyPress && t != QEvent::ShortcutOverride && t != QEvent::KeyRelease)
+        return false;
+    if (!window_ || clock().steadyNow() - shownAt_ >= ReactionTime) {
+        arm(false);
+        return false;
+    }
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->window() != window_ || !earlyKeyTaker())
+        return false;
+    // Read before it could be seen: no shortcut of the window runs, and the
+    // key goes where it was typed.
+    if (t == QEvent::KeyPress && !earlyKeyTaker()(*static_cast<QKeyEvent*>(e)))
+        return false;
+    e->accept();
+    return true;
+}
+
+void withdrawQuestion(MsgAnswer answer)
+{
+    QMessageBox* box = shownBox();
+    if (!box)
+        return;
+    switch (answer) {
+    case MsgAnswer::Ok: box->done(QMessageBox::Ok); break;
+    case MsgAnswer::Yes: box->done(QMessageBox::Yes); break;
+    case MsgAnswer::No: box->done(QMessageBox::No); break;
+    case MsgAnswer::Retry: box->done(QMessageBox::Retry); break;
+    case MsgAnswer::Cancel: box->done(QMessageBox::Cancel); break;
+    }
+}
 
 void setDialogRoom(std::function<QRect(const QWidget& dialog)> room)
 {
@@ -135,7 +223,10 @@ MsgAnswer QtPrompt::message(const QString& text, const QString& title, MsgButton
         box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
         break;
     }
+    QPointer<QMessageBox> before = shownBox();
+    shownBox() = &box;
     const std::optional<int> pressed = runDialog(box, [&box] { box.done(QMessageBox::Cancel); });
+    shownBox() = before;
     if (!pressed)
         return closeAnswer(buttons);
     switch (*pressed) {
@@ -273,7 +364,7 @@ void ScriptedPrompt::clear()
 }
 
 MsgAnswer ScriptedPrompt::message(const QString& text, const QString& title, MsgButtons buttons,
-                                  MsgIcon)
+                                  MsgIcon icon)
 {
     calls_.push_back({Kind::Message, text, title, QString(), buttons, QString(), false});
     MsgAnswer first = MsgAnswer::Ok;
@@ -281,7 +372,10 @@ MsgAnswer ScriptedPrompt::message(const QString& text, const QString& title, Msg
         first = MsgAnswer::Yes;
     else if (buttons == MsgButtons::RetryCancel)
         first = MsgAnswer::Retry;
-    return takeNext(messages_, first);
+    const std::optional<MsgAnswer> scripted = takeNext(messages_, std::optional<MsgAnswer>(first));
+    if (!scripted)
+        return QtPrompt().message(text, title, buttons, icon);
+    return *scripted;
 }
 
 QString ScriptedPrompt::input(const QString& promptText, const QString& title,

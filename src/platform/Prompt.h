@@ -4,9 +4,12 @@
 // dialog ever blocking.
 
 #include <QColor>
+#include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -14,6 +17,7 @@
 #include <vector>
 
 class QInputDialog;
+class QKeyEvent;
 class QWidget;
 
 namespace zq {
@@ -51,6 +55,38 @@ std::unique_ptr<Prompt> setPrompt(std::unique_ptr<Prompt> p);
 // available area less the window manager's frame); the window layer sets
 // it.  Without it, the screen's available area.
 void setDialogRoom(std::function<QRect(const QWidget& dialog)> room);
+
+// A person reads a window before answering it.  Keys the platform
+// delivers to a window before it is shown, or sooner after than the
+// reaction time, were typed before anyone could have seen it: they go to
+// the early-key taker (what had the keyboard: the log window's entry row)
+// as typed, and the window takes none of them.  Every dialog of the prompt
+// layer is guarded so; other windows opened by a click guard themselves
+// with an EarlyKeys.  The taker answers false for a key it cannot take (no
+// log window shown): the window takes that one.
+constexpr std::chrono::milliseconds ReactionTime{250};
+void setEarlyKeyTaker(std::function<bool(const QKeyEvent&)> taker);
+
+class EarlyKeys final : public QObject {
+public:
+    // Guards `window` each time it is shown, as long as the guard lives.
+    explicit EarlyKeys(QWidget& window);
+    ~EarlyKeys() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void arm(bool on);
+
+    QPointer<QWidget> window_;
+    std::chrono::steady_clock::time_point shownAt_{};
+    bool armed_ = false;
+};
+
+// Takes down the message box the prompt layer shows now, if any, as if
+// answered `answer` (what it asks about is gone).
+void withdrawQuestion(MsgAnswer answer);
 
 // Qt dialogs.  Each runs as an inner loop (platform/InnerLoop.h): left from
 // outside, or asked while the program ends, a message box answers as its
@@ -93,6 +129,9 @@ public:
     };
 
     void answerMessage(MsgAnswer a) { messages_.push_back(a); }
+    // The next message box is shown for real (as the program shows it) and
+    // answered by the keys and clicks that reach it.
+    void answerMessageAtTheBox() { messages_.push_back(std::nullopt); }
     void answerInput(const QString& a) { inputs_.push_back(a); }
     void answerInputCancel() { inputs_.push_back(std::nullopt); }
     void answerFile(const QString& path) { files_.push_back(path); }
@@ -119,7 +158,7 @@ public:
 
 private:
     std::vector<Call> calls_;
-    std::deque<MsgAnswer> messages_;
+    std::deque<std::optional<MsgAnswer>> messages_;
     std::deque<std::optional<QString>> inputs_;
     std::deque<QString> files_;
     std::deque<std::optional<QColor>> colors_;

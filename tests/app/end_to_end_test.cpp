@@ -210,6 +210,11 @@ protected:
             ASSERT_EQ(d.objectName(), QLatin1String(dialogName));
             auto& dialog = static_cast<ContactEditDialog&>(d);
             d.show();
+            // The operator reads it before typing (the wall clock, which
+            // times the contacts, left where it was).
+            const QDateTime wall = env.clock().now().utc;
+            env.clock().advance(ReactionTime);
+            env.clock().setUtc(wall);
             change(dialog);
             QTest::keyClick(lastRetyped, Qt::Key_Return);
             EXPECT_FALSE(d.isVisible()) << "the dialog refused its fields";

@@ -394,27 +394,36 @@ TEST_F(ContactEntryTest, AnEnterOnTheEmptiedRowChangesNothing)
     }
 }
 
-// A duplicate refused while the operator types on: the keys typed after it
-// are the next contact's.  In the in-state window the duplicate lock holds
-// them until its 3 seconds are over and then puts them into the row in the
-// order typed, so the next contact is logged whole.
-TEST_F(ContactEntryTest, TheNextContactTypedOnAfterADuplicateIsLoggedWhole)
+// A duplicate found when the call field is left clears the row while the
+// operator types on: the rest of that row, up to and including its Enter,
+// goes with it, and a new contact typed after it is logged whole.  A call
+// (a digit among its first three characters) begins a new contact; an
+// exchange does not.  After a pause the keys are the next contact's again.
+// In the in-state window the duplicate lock holds the keys until its 3
+// seconds are over and then puts them in, in the order typed.
+TEST_F(ContactEntryTest, TheRestOfADuplicateTypedOnGoesWithItsRow)
 {
     struct Case {
         uint8_t outOfState;
         const char* first;   // logged before
         const char* call;    // typed again
         const char* rest;    // typed on at once
+        int pauseMs;         // a pause after the first key of the rest
         const char* calls;   // log.txt's calls at the end
         const char* lastSpc; // the last contact's state (in-state window)
     };
     const Case cases[] = {
-        {0, "K5DUP", "k5dup ", "w5nex  az\r", "\"K5DUP\" \"W5NEX\"", "AZ"},
+        {0, "K5DUP", "k5dup ", "ct\rw5nex  az\r", 0, "\"K5DUP\" \"W5NEX\"", "AZ"},
+        {0, "K5DUP", "k5dup ", "599 ct 5\rw5nex  az\r", 0, "\"K5DUP\" \"W5NEX\"", "AZ"},
+        {0, "K5DUP", "k5dup ", "w5nex  az\r", 0, "\"K5DUP\" \"W5NEX\"", "AZ"},
         // The out-of-state window finds the duplicate at the Enter.
-        {1, "K5DUP", "k5dup  alde", "\rw5nex  ashc\r", "\"K5DUP\" \"W5NEX\"", ""},
+        {1, "K5DUP", "k5dup  alde", "\rw5nex  ashc\r", 0, "\"K5DUP\" \"W5NEX\"", ""},
+        // A pause: the operator starts the next contact without an Enter.
+        {0, "K5DUP", "k5dup ", "cw5nex  az\r", 2000, "\"K5DUP\" \"W5NEX\"", "AZ"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.outOfState ? "out-of-state " : "in-state ") << c.rest);
+        SCOPED_TRACE(testing::Message() << (c.outOfState ? "out-of-state " : "in-state ") << c.rest
+                                        << " " << c.pauseMs);
         freshRun();
         env.writeWorkFile(QStringLiteral("log.txt"), QByteArray());
         LogWindow& w = open(c.outOfState);
@@ -424,8 +433,17 @@ TEST_F(ContactEntryTest, TheNextContactTypedOnAfterADuplicateIsLoggedWhole)
         w.txtCall->setFocus();
         queueKeys(w, QString::fromLatin1(c.call));
         QCoreApplication::processEvents();
+        // Typed on within the duplicate lock.
         env.clock().advance(std::chrono::milliseconds(2900));
-        queueKeys(w, QString::fromLatin1(c.rest));
+        const QString rest = QString::fromLatin1(c.rest);
+        if (c.pauseMs > 0) {
+            queueKeys(w, rest.left(1));
+            QCoreApplication::processEvents();
+            env.clock().advance(std::chrono::milliseconds(c.pauseMs));
+            queueKeys(w, rest.mid(1));
+        } else {
+            queueKeys(w, rest);
+        }
         QCoreApplication::processEvents();
         // The lock's end puts the held keys in.
         env.clock().advance(std::chrono::milliseconds(100));

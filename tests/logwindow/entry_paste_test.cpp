@@ -57,7 +57,9 @@ TEST_F(EntryPasteTest, EveryPasteRoutePutsTheClipboardIntoTheField)
     }
 }
 
-TEST_F(EntryPasteTest, FieldsRefuseAPasteHoldingWhatTheyRefuseTyped)
+// A paste takes what typing its characters would: what a field refuses
+// typed is left out of it.
+TEST_F(EntryPasteTest, FieldsLeaveOutOfAPasteWhatTheyRefuseTyped)
 {
     struct Case {
         const char* name;
@@ -69,20 +71,20 @@ TEST_F(EntryPasteTest, FieldsRefuseAPasteHoldingWhatTheyRefuseTyped)
     const Case cases[] = {
         {"call", 1, &LogWindow::txtCall, "W1AW", "W1AW"},
         {"call, in capitals as typed", 1, &LogWindow::txtCall, "w1aw", "W1AW"},
-        {"call with blanks", 1, &LogWindow::txtCall, "AA1AA 59 CT", ""},
+        {"call with blanks", 1, &LogWindow::txtCall, "AA1AA 59 CT", "AA1AA59CT"},
         {"call, trailing blank (dropped)", 1, &LogWindow::txtCall, "W1AW ", "W1AW"},
-        {"call with a quote", 1, &LogWindow::txtCall, "W1\"AW", ""},
-        {"call with an apostrophe", 0, &LogWindow::txtCall, "W1'AW", ""},
+        {"call with a quote", 1, &LogWindow::txtCall, "W1\"AW", "W1AW"},
+        {"call with an apostrophe", 0, &LogWindow::txtCall, "W1'AW", "W1AW"},
         {"call with a line break after it (dropped)", 0, &LogWindow::txtCall, "W1AW\n", "W1AW"},
-        {"call with a line break inside", 0, &LogWindow::txtCall, "W1\nAW", ""},
-        {"call with a DEL", 1, &LogWindow::txtCall, "W1\x7f" "AW", ""},
-        {"county with a C1 control", 1, &LogWindow::txtSec, "Orchard\x9b" "Valley", ""},
+        {"call with a line break inside", 0, &LogWindow::txtCall, "W1\nAW", "W1AW"},
+        {"call with a DEL", 1, &LogWindow::txtCall, "W1\x7f" "AW", "W1AW"},
+        {"county with a C1 control", 1, &LogWindow::txtSec, "Orchard\x9b" "Valley", "OrchardValley"},
         {"report received", 1, &LogWindow::txtRSTR, "599", "599"},
-        {"report received, letters", 1, &LogWindow::txtRSTR, "5NN", ""},
+        {"report received, letters", 1, &LogWindow::txtRSTR, "5NN", "5"},
         {"report sent, trailing blank (dropped)", 0, &LogWindow::txtRSTS, "59 ", "59"},
         {"out-of-state county", 1, &LogWindow::txtSec, "Orchard Valley", "Orchard Valley"},
-        {"in-state county, digit", 0, &LogWindow::txtSec, "Carrow5", ""},
-        {"in-state state, digit", 0, &LogWindow::txtCntry, "T7", ""},
+        {"in-state county, digit", 0, &LogWindow::txtSec, "Carrow5", "Carrow"},
+        {"in-state state, digit", 0, &LogWindow::txtCntry, "T7", "T"},
         {"in-state state, in capitals as typed", 0, &LogWindow::txtCntry, "tx", "TX"},
         {"in-state country, mixed case as typed", 0, &LogWindow::txtCntry, "germany", "Germany"},
     };
@@ -242,8 +244,8 @@ TEST_F(EntryPasteTest, ToolWindowBoxesTakePastedLettersInTheCaseOfTypedOnes)
 }
 
 // The call field takes the characters of a call, however they arrive:
-// typed, a refused character types nothing; pasted, a text holding one is
-// refused whole.  A no-break space, a soft hyphen, a comma and letters
+// typed, a refused character types nothing; pasted, it is left out of the
+// text (as typing the text would).  A no-break space, a soft hyphen, a comma and letters
 // outside A-Z are refused like a blank and the quotes; the other printable
 // ASCII characters are taken.
 TEST_F(EntryPasteTest, TheCallFieldTakesTheCharactersOfACallTypedOrPasted)
@@ -277,7 +279,7 @@ TEST_F(EntryPasteTest, TheCallFieldTakesTheCharactersOfACallTypedOrPasted)
         w.txtCall->clear();
         QApplication::clipboard()->setText(QStringLiteral("W1") + ch + QStringLiteral("NB"));
         pasteInto(w.txtCall, PasteBy::CtrlV);
-        EXPECT_EQ(w.txtCall->text(),
-                  c.taken ? QStringLiteral("W1") + ch + QStringLiteral("NB") : QString());
+        EXPECT_EQ(w.txtCall->text(), c.taken ? QStringLiteral("W1") + ch + QStringLiteral("NB")
+                                             : QStringLiteral("W1NB"));
     }
 }

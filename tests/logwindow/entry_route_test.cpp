@@ -220,14 +220,19 @@ TEST_F(EntryRouteTest, AfterARightClickOnAContactAndEscTheContactIsLoggedWhole)
                     auto& dialog = static_cast<ContactEditDialog&>(d);
                     opened = true;
                     showActive(dialog);
+                    // The operator reads it first (the wall clock, which
+                    // times the contact, left where it was).
+                    const QDateTime wall = env.clock().now().utc;
+                    env.clock().advance(ReactionTime);
+                    env.clock().setUtc(wall);
                     dialog.txtEditCall->setFocus();
                     QTest::keyClicks(dialog.txtEditCall, QStringLiteral("W1MOE"));
                     QTest::keyClick(dialog.txtEditCall, Qt::Key_Escape);
                     EXPECT_TRUE(dialog.isHidden());
                 });
                 clickContactRow(w.ListView1, 1, Qt::RightButton);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return opened; }));
                 setModalShowHandlerForTesting(nullptr);
-                EXPECT_TRUE(opened);
                 EXPECT_EQ(logFile().toStdString(), QByteArray(before).toStdString());
                 showActive(w);
                 QApplication::processEvents();

@@ -120,9 +120,9 @@ TEST_F(EntryRuleTest, APasteOfWhichNothingIsTakenSaysSo)
         const char* clipboard;
     };
     const Case cases[] = {
-        {"call with a blank inside", &LogWindow::txtCall, "W9", "K1 ABC"},
+        {"call, a quote and a blank only", &LogWindow::txtCall, "W9", "\" "},
         {"call, a line end only", &LogWindow::txtCall, "W9", "\r\n"},
-        {"report received, letters", &LogWindow::txtRSTR, "5", "5NN"},
+        {"report received, letters only", &LogWindow::txtRSTR, "5", "NN"},
         {"county, a line end only", &LogWindow::txtSec, "Ash", "\n"},
     };
     for (uint8_t outOfState : {uint8_t(1), uint8_t(0)}) {

@@ -17,9 +17,11 @@
 #include "spots/PacketSpotfrm.h"
 
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -47,6 +49,26 @@ protected:
 
 private:
     QWidget& w_;
+};
+
+// Makes every message box the active window as it is shown, as a desktop
+// does.
+class ActivateMessageBoxes final : public QObject {
+public:
+    ActivateMessageBoxes() { qApp->installEventFilter(this); }
+    ~ActivateMessageBoxes() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show) {
+            if (auto* box = qobject_cast<QMessageBox*>(o)) {
+                QApplication::setActiveWindow(box);
+                box->activateWindow();
+            }
+        }
+        return false;
+    }
 };
 
 class FastOperatorTest : public EntryWindowTest {
@@ -198,6 +220,23 @@ protected:
                     QStringLiteral("18:30:00"), QStringLiteral("CW"), band)
                 .trimmed()));
     }
+    // Ends each duplicate lock the keys met on the test's clock, until
+    // log.txt has gained `count` lines (a bounded wait).
+    void untilLogged(const QByteArray& before, int count)
+    {
+        for (int i = 0; i < 12 && newLines(before).size() < count; ++i) {
+            env.clock().advance(std::chrono::seconds(3));
+            QTest::qWaitFor([&] { return newLines(before).size() >= count; }, 1000);
+        }
+        QApplication::processEvents();
+    }
+    // `typed` with each "~" the exchange of the variant typed after a call.
+    static QString withExchange(const LogWindow& w, const char* typed)
+    {
+        return QString::fromLatin1(typed).replace(
+            u'~', outOfState(w) ? QStringLiteral("  belh") : QStringLiteral(" ny"));
+    }
+
     // A contact of the variant as typed, and as logged.
     static QString typedContact(const LogWindow& w, const QString& call)
     {
@@ -551,6 +590,300 @@ TEST_F(FastOperatorTest, ARepeatStationWithItsReportRunOnIsLoggedWhole)
                                         QLatin1String(c.loggedCounty), !c.out, QStringLiteral("57"),
                                         QStringLiteral("40")),
                                    loggedOn40("K5TAP"), loggedOn40("K6TAQ")}));
+        }
+    }
+}
+
+// A duplicate refused while the rest of its row is typed on: the rest (its
+// exchange, reports and Enter) goes with it, and every contact typed after
+// it is logged whole.  A call begins a new contact; an exchange or a report
+// does not.  Several duplicates in one burst, each starting the lock again.
+TEST_F(FastOperatorTest, TheRestOfARefusedDuplicateGoesWithIt)
+{
+    struct Case {
+        uint8_t out;
+        const char* typed; // after W1AW was logged
+        std::vector<std::array<const char*, 3>> logged; // call, state, county
+    };
+    const Case cases[] = {
+        {0, "w1aw ct\rw5nex  az\r", {{"W5NEX", "AZ", ""}}},
+        {0, "w1aw 599 ct 5\rk5ac ny\r", {{"K5AC", "NY", ""}}},
+        {0, "w1aw ohio\rk5ac  ny\r", {{"K5AC", "NY", ""}}},
+        {0, "k5aa ny\rw1aw ny\rk5ab oh\rw1aw ct 5\rk5aa ny\rve3bf on\rw1aw ct\rk5ac ny\r",
+         {{"K5AA", "NY", ""}, {"K5AB", "OH", ""}, {"VE3BF", "ON", ""}, {"K5AC", "NY", ""}}},
+        {1, "w1aw  belh\rw5nex  ashc\r", {{"W5NEX", "", "Ashcombe"}}},
+        {1, "k5aa  belh\rw1aw  belh\rk5ab  ashc\rk5aa  belh\rk5ac  belh\r",
+         {{"K5AA", "", "Bellhaven"}, {"K5AB", "", "Ashcombe"}, {"K5AC", "", "Bellhaven"}}},
+    };
+    for (const Case& c : cases) {
+        for (int gapMs : {40, 3}) {
+            SCOPED_TRACE(testing::Message() << windowName(c.out) << " " << c.typed << ", " << gapMs
+                                            << " ms a key");
+            freshRun();
+            LogWindow& w = openWithLists(c.out);
+            typeAt(w, typedContact(w, "W1AW"), gapMs);
+            const QByteArray before = logFile();
+            typeAt(w, QString::fromLatin1(c.typed), gapMs);
+            QStringList expected;
+            for (const auto& [call, spc, county] : c.logged)
+                expected << line(call, spc, county, !c.out);
+            untilLogged(before, static_cast<int>(expected.size()));
+            EXPECT_EQ(linesAfter(before), lines(expected));
+            EXPECT_EQ(w.txtCall->text(), QString());
+        }
+    }
+}
+
+// Menu commands typed while the row holds the keys of a contact act after
+// them, on the row as those keys left it: a band chosen by the keyboard
+// after a contact logs it on the old band; Clear clears the contact typed
+// before it and not the next one.
+TEST_F(FastOperatorTest, MenuCommandsWaitBehindTheKeysHeld)
+{
+    struct Case {
+        const char* typed; // "~": the exchange of the variant
+        std::vector<const char*> logged;
+        const char* bandAfter;
+    };
+    const Case cases[] = {
+        {"w1aw~\rk5ac~\r{alt+b}{down}{down}\rk5ad~\r", {"K5AC/20", "K5AD/40"}, "40"},
+        {"w1aw~\rw9clr~{alt+c}k5nxt~\r", {"K5NXT/20"}, "20"},
+    };
+    for (uint8_t out : {0, 1}) {
+        for (const Case& c : cases) {
+            for (int gapMs : {40, 3}) {
+                SCOPED_TRACE(testing::Message() << windowName(out) << " " << c.typed << ", "
+                                                << gapMs << " ms a key");
+                freshRun();
+                LogWindow& w = openWithLists(out);
+                typeAt(w, typedContact(w, "W1AW"), gapMs);
+                const QByteArray before = logFile();
+                typeAt(w, withExchange(w, c.typed), gapMs);
+                QStringList expected;
+                for (const char* l : c.logged) {
+                    const QStringList callBand = QString::fromLatin1(l).split(u'/');
+                    expected << (out ? line(callBand[0], QString(), QStringLiteral("Bellhaven"),
+                                            false, "599", callBand[1])
+                                     : line(callBand[0], QStringLiteral("NY"), QString(), true,
+                                            "599", callBand[1]));
+                }
+                untilLogged(before, static_cast<int>(expected.size()));
+                EXPECT_EQ(linesAfter(before), lines(expected));
+                EXPECT_EQ(st.CurrentBand, QString::fromLatin1(c.bandAfter));
+            }
+        }
+    }
+}
+
+// A click on the menu bar while the row holds a contact's keys waits
+// behind them: the menu opens once the contact is logged.
+TEST_F(FastOperatorTest, AClickWaitsBehindTheKeysHeld)
+{
+    for (uint8_t out : {0, 1}) {
+        for (int gapMs : {40, 3}) {
+            SCOPED_TRACE(testing::Message() << windowName(out) << ", " << gapMs << " ms a key");
+            freshRun();
+            LogWindow& w = openWithLists(out);
+            typeAt(w, typedContact(w, "W1AW"), gapMs);
+            const QByteArray before = logFile();
+            typeAt(w, withExchange(w, "w1aw~\rk5ac~\r"), gapMs);
+            QMenuBar* bar = w.menuBar();
+            queueClick(w, *bar, bar->actionGeometry(bar->actions().value(0)).center(),
+                       Qt::LeftButton);
+            QStringList shownWith;
+            bool shown = false;
+            QObject::connect(w.mnuFile, &QMenu::aboutToShow, &w, [&] {
+                shown = true;
+                shownWith = newLines(before);
+            });
+            env.clock().advance(std::chrono::seconds(3));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return shown; }));
+            EXPECT_EQ(lines(shownWith), lines(QStringList{loggedContact(w, "K5AC")}));
+            if (QWidget* popup = QApplication::activePopupWidget())
+                QTest::keyClick(popup, Qt::Key_Escape);
+            QObject::disconnect(w.mnuFile, &QMenu::aboutToShow, &w, nullptr);
+            EXPECT_EQ(linesAfter(before), lines(QStringList{loggedContact(w, "K5AC")}));
+        }
+    }
+}
+
+// Ending while the row holds a contact's keys, by File > Exit typed after
+// them or by the window's close button (Alt+F4 alike), asks first; No keeps
+// the program and the contact, which its Enter then logs.
+TEST_F(FastOperatorTest, EndingWithAContactHeldAsksFirst)
+{
+    for (uint8_t out : {0, 1}) {
+        for (bool byMenu : {true, false}) {
+            for (int gapMs : {40, 3}) {
+                SCOPED_TRACE(testing::Message() << windowName(out) << (byMenu ? ", File > Exit" : ", close")
+                                                << ", " << gapMs << " ms a key");
+                freshRun();
+                LogWindow& w = openWithLists(out);
+                typeAt(w, typedContact(w, "W1AW"), gapMs);
+                const QByteArray before = logFile();
+                env.prompt().clear();
+                env.prompt().answerMessage(MsgAnswer::No);
+                typeAt(w, withExchange(w, byMenu ? "w1aw~\rk5ac~{alt+f}e" : "w1aw~\rk5ac~"), gapMs);
+                if (!byMenu)
+                    EXPECT_FALSE(w.close());
+                env.clock().advance(std::chrono::seconds(3));
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !env.prompt().messageTexts().isEmpty(); }));
+                EXPECT_EQ(env.prompt().messageTexts(),
+                          QStringList{"The contact being entered is not logged yet.  Exit anyway?"});
+                EXPECT_FALSE(programEnded());
+                showActive(w);
+                typeAt(w, QStringLiteral("\r"), gapMs);
+                EXPECT_EQ(linesAfter(before), lines(QStringList{loggedContact(w, "K5AC")}));
+            }
+        }
+    }
+}
+
+// Alt with a letter of no menu, mid-call, types nothing.
+TEST_F(FastOperatorTest, AltWithALetterOfNoMenuTypesNothing)
+{
+    for (uint8_t out : {0, 1}) {
+        for (int gapMs : {40, 3}) {
+            SCOPED_TRACE(testing::Message() << windowName(out) << ", " << gapMs << " ms a key");
+            freshRun();
+            LogWindow& w = openWithLists(out);
+            const QByteArray before = logFile();
+            typeAt(w, withExchange(w, "w1a{alt+k}lt{alt+w}~\r"), gapMs);
+            EXPECT_EQ(linesAfter(before), lines(QStringList{loggedContact(w, "W1ALT")}));
+        }
+    }
+}
+
+// A paste takes what typing the same characters would take, and says what
+// it left out: a quote dropped, a call cut to the call box's limit, letters
+// no state or country has refused.
+TEST_F(FastOperatorTest, APasteTakesWhatTypingWould)
+{
+    struct Case {
+        uint8_t out;
+        const char* box;
+        QString pasted;
+        const char* taken;
+        const char* said;
+    };
+    const Case cases[] = {
+        {1, "txtCall", QStringLiteral("K5\"QT"), "K5QT", "Not all pasted!"},
+        {0, "txtCall", QStringLiteral("K5\"QT"), "K5QT", "Not all pasted!"},
+        {1, "txtCall", QStringLiteral("k5") + QString(498, u'a'), "K5AAAAAAAAAA", "Not all pasted!"},
+        {0, "txtCall", QStringLiteral("k5") + QString(498, u'a'), "K5AAAAAAAAAA", "Not all pasted!"},
+        {0, "txtCntry", QStringLiteral("\u00c3\u00df\u00e9"), "", "Nothing pasted!"},
+        {1, "txtRSTR", QStringLiteral("5x9"), "59", "Not all pasted!"},
+        {0, "txtRSTS", QStringLiteral("59999"), "599", "Not all pasted!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << windowName(c.out) << " " << c.box << " "
+                                        << c.pasted.left(20).toStdString());
+        freshRun();
+        LogWindow& w = openWithLists(c.out);
+        auto* box = find<EntryBox>(w, c.box);
+        ASSERT_NE(box, nullptr);
+        box->setFocus();
+        QApplication::clipboard()->setText(c.pasted);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.taken));
+        EXPECT_EQ(w.lblDialog->text(), QString::fromLatin1(c.said));
+    }
+}
+
+// A right click opens the edit dialog while the contact under way is typed
+// on: the keys typed before the dialog could be read (within the reaction
+// time after it is shown) go to the row, which logs the contact; the
+// dialog takes only the Esc typed later, and the contact clicked stays as
+// it was.
+TEST_F(FastOperatorTest, KeysTypedBeforeTheEditDialogCouldBeReadGoToTheRow)
+{
+    for (uint8_t out : {0, 1}) {
+        for (int gapMs : {40, 3}) {
+            SCOPED_TRACE(testing::Message() << windowName(out) << ", " << gapMs << " ms a key");
+            freshRun();
+            LogWindow& w = openWithLists(out);
+            const QByteArray before = logFile();
+            // What fits in the reaction time at 40 ms a key is typed on.
+            const QString first = out ? QStringLiteral("k0aac  ") : QStringLiteral("k0aac");
+            const QString onward = out ? QStringLiteral("belh\r") : QStringLiteral(" ny\r");
+            typeAt(w, first, gapMs);
+            QString shownCall;
+            bool opened = false;
+            setModalShowHandlerForTesting([&](QWidget& d) {
+                auto& dialog = static_cast<ContactEditDialog&>(d);
+                showActive(dialog);
+                typeAt(w, onward, gapMs);
+                env.clock().advance(ReactionTime);
+                shownCall = dialog.txtEditCall->text();
+                typeAt(w, QStringLiteral("{esc}"), gapMs);
+                opened = true;
+            });
+            clickContactRow(w.ListView1, 1, Qt::RightButton);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return opened; }));
+            setModalShowHandlerForTesting(nullptr);
+            EXPECT_EQ(shownCall, QStringLiteral("K1AA"));
+            // Back in the log window, the keys go into the row in turn.
+            showActive(w);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return newLines(before).size() == 1; }));
+            EXPECT_EQ(linesAfter(before), lines(QStringList{loggedContact(w, "K0AAC")}));
+            EXPECT_EQ(ContactLog::instance()[1].LogCall, QStringLiteral("K1AA"));
+        }
+    }
+}
+
+// File > Exit typed mid-contact, the question shown for real: the keys
+// typed on before it could be read (the rest of the contact, its Enter
+// too) answer nothing and go to the row; the "n" typed once it could be
+// read answers No, and the contact is logged whole.
+TEST_F(FastOperatorTest, NoQuestionTakesAKeyTypedBeforeItCouldBeRead)
+{
+    for (uint8_t out : {0, 1}) {
+        // The keys of the rest typed on at once: none, all but the Enter,
+        // all.
+        for (int typedOn : {0, 1, 2}) {
+            for (int gapMs : {40, 3}) {
+                SCOPED_TRACE(testing::Message() << windowName(out) << ", typed on " << typedOn
+                                                << ", " << gapMs << " ms a key");
+                freshRun();
+                LogWindow& w = openWithLists(out);
+                const QByteArray before = logFile();
+                // What fits in the reaction time at 40 ms a key is typed on.
+                const QString first = out ? QStringLiteral("k0ext  ") : QStringLiteral("k0ext");
+                const QString rest = out ? QStringLiteral("belh\r") : QStringLiteral(" ny\r");
+                const qsizetype on = typedOn == 0 ? 0 : typedOn == 1 ? rest.size() - 1 : rest.size();
+                typeAt(w, first, gapMs);
+                env.prompt().clear();
+                env.prompt().answerMessageAtTheBox();
+                ActivateMessageBoxes activate;
+                // All typed ahead: each key delivered when the program next
+                // looks, with its own time on the test's clock.
+                auto queueTyped = [&](const QString& typed) {
+                    for (const Key& k : keysOf(typed)) {
+                        QMetaObject::invokeMethod(
+                            qApp,
+                            [this, &w, k, gapMs] {
+                                QTest::keyClick(keyTarget(w), k.key, k.mods);
+                                env.clock().advance(std::chrono::milliseconds(gapMs));
+                            },
+                            Qt::QueuedConnection);
+                    }
+                };
+                bool done = false;
+                queueTyped(QStringLiteral("{alt+f}e") + rest.left(on));
+                QMetaObject::invokeMethod(
+                    qApp, [this] { env.clock().advance(ReactionTime); }, Qt::QueuedConnection);
+                queueTyped(QStringLiteral("n"));
+                QMetaObject::invokeMethod(qApp, [&done] { done = true; }, Qt::QueuedConnection);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return done && !QApplication::activeModalWidget(); }));
+                EXPECT_EQ(env.prompt().messageTexts(),
+                          QStringList{"The contact being entered is not logged yet.  Exit anyway?"});
+                EXPECT_FALSE(programEnded());
+                showActive(w);
+                typeAt(w, rest.mid(on), gapMs);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return newLines(before).size() == 1; }));
+                EXPECT_EQ(linesAfter(before), lines(QStringList{loggedContact(w, "K0EXT")}));
+            }
         }
     }
 }

@@ -105,10 +105,13 @@ protected:
             dialog.cmdDone->click();
             EXPECT_TRUE(dialog.isHidden());
         });
-        if (open)
+        if (open) {
+            // A click opens the dialog in its turn, after what waits already.
             open();
-        else
+            QTest::qWaitFor([&] { return !opened.isEmpty(); });
+        } else {
             w.cmdEdit->click();
+        }
         setModalShowHandlerForTesting(nullptr);
         return opened;
     }

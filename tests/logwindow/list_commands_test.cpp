@@ -238,6 +238,7 @@ TEST_F(ListCommandsTest, DeleteDupeFromTheEditDialogDeletesTheContactUnderEdit)
     // A right click on a row opens the edit dialog.
     clickRow(w, 1, Qt::RightButton);
     contacts.erase(contacts.begin());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return env.readWorkFile(QStringLiteral("log.txt")) == expectedLog(); }));
     EXPECT_EQ(env.readWorkFile(QStringLiteral("log.txt")), expectedLog());
     EXPECT_EQ(column(w, 1), QStringList({"K3AA", "K2AA"}));
 }
@@ -252,6 +253,7 @@ TEST_F(ListCommandsTest, EditTypedWithCompletionAndEnterRewritesTheLog)
         d.show();
         QApplication::setActiveWindow(&d);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        env.clock().advance(ReactionTime); // the operator reads it first
         EXPECT_EQ(QApplication::focusWidget(), dialog.txtEditCall);
         dialog.txtEditCall->selectAll();
         QTest::keyClicks(dialog.txtEditCall, QStringLiteral("k2ab"));
@@ -485,6 +487,7 @@ TEST_F(ListCommandsTest, EditSavesACountyOnlyWithTheHomeState)
             shown = true;
             auto& dialog = static_cast<ZQEditInfrm&>(d);
             showActive(dialog);
+            env.clock().advance(ReactionTime); // the operator reads it first
             dialog.txtEditSec->setFocus();
             dialog.txtEditSec->selectAll();
             QTest::keyClicks(dialog.txtEditSec, QStringLiteral("dalb"));

@@ -116,6 +116,7 @@ TEST_F(DoneOnlyDialogTest, EditDialogsStoreOnlyThroughDoneAndEscLeavesTheContact
                 auto& d = dynamic_cast<ContactEditDialog&>(window);
                 EXPECT_FALSE(hasCloseControl(d));
                 showActive(d);
+                env.clock().advance(ReactionTime); // the operator reads it first
                 d.txtEditCall->setFocus();
                 d.txtEditCall->selectAll();
                 QTest::keyClicks(d.txtEditCall, QStringLiteral("K2XY"));
@@ -146,6 +147,7 @@ TEST_F(DoneOnlyDialogTest, EditDialogsStoreOnlyThroughDoneAndEscLeavesTheContact
         setModalShowHandlerForTesting([&](QWidget& window) {
             auto& d = dynamic_cast<ContactEditDialog&>(window);
             showActive(d);
+            env.clock().advance(ReactionTime); // the operator reads it first
             d.txtEditCall->setFocus();
             d.txtEditCall->selectAll();
             QTest::keyClicks(d.txtEditCall, QStringLiteral("K2XY"));

@@ -181,7 +181,7 @@ struct FamilyRadio {
     }
 };
 
-// The messages the status line made heard, in order (its alert shown).
+// The messages the status line made heard, in order (its notice shown).
 class RowHeard final : public QObject {
 public:
     RowHeard() { qApp->installEventFilter(this); }
@@ -192,7 +192,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (e->type() == QEvent::Show && watched->objectName() == QLatin1String("lblDialogAlert"))
+        if (e->type() == QEvent::Show && watched->objectName() == QLatin1String("lblDialogNotice"))
             said << static_cast<QWidget*>(watched)->accessibleName();
         return false;
     }

@@ -329,7 +329,8 @@ TEST_P(SpotWindowTest, RightClickTunesAndTakesTheCallEvenWhenASpotArrives)
         modal += win.objectName() == QLatin1String("SpectrumMap") ? 1 : 0;
     });
     QTest::mouseClick(w.lblDX, Qt::LeftButton, {}, QPoint(2, 2));
-    EXPECT_TRUE(DefaultInstance<PacketSpotfrm>().isVisible());
+    // Opened in its turn, after what waits already.
+    EXPECT_TRUE(QTest::qWaitFor([] { return DefaultInstance<PacketSpotfrm>().isVisible(); }));
     QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(2, 2), w.lblDX->mapToGlobal(QPointF(2, 2)),
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w.lblDX, &twice);
