@@ -139,6 +139,11 @@ LogWindow::LogWindow(Variant v) : variant_(v)
     connect(&cw, &CwKeyer::exclamationReached, this, [this] {
         if (Form1::loadedLogWindow(StationSettings::instance().OutOfStateFlag == 1) == this)
             logKeyedContact();
+        // An Exit that waited for this "!" goes on, after the contact.
+        if (exitAfterExclamation_) {
+            exitAfterExclamation_ = false;
+            QMetaObject::invokeMethod(this, [this] { mnuExit_Click(); }, Qt::QueuedConnection);
+        }
     });
     connect(&cw, &CwKeyer::deviceFailed, this, say);
     connect(&cw, &CwKeyer::deviceBack, this, say);
@@ -1278,7 +1283,30 @@ void LogWindow::closeEvent(QCloseEvent* e)
 
 void LogWindow::mnuExit_Click()
 {
-    if (programEnded() || !exitWithContactUnderWay())
+    if (programEnded() || exitAfterExclamation_)
+        return;
+    // A message keyed towards a "!" logs the contact under way: the end
+    // waits for the "!" (a second Exit meanwhile changes nothing).
+    const CwKeyer& cw = CwKeyer::instance();
+    if (cw.sendingBusy() && cw.sendBuffer().contains(u'!')) {
+        exitAfterExclamation_ = true;
+        // Should the sending end without it (Esc, a failed line), the Exit
+        // goes on from there as if asked then.
+        auto* watch = new QTimer(this);
+        watch->setInterval(50);
+        connect(watch, &QTimer::timeout, this, [this, watch] {
+            if (CwKeyer::instance().sendingBusy())
+                return;
+            watch->deleteLater();
+            if (exitAfterExclamation_) {
+                exitAfterExclamation_ = false;
+                mnuExit_Click();
+            }
+        });
+        watch->start();
+        return;
+    }
+    if (!exitWithContactUnderWay())
         return;
     saveOperatingTime();
     endProgram();
@@ -1288,7 +1316,8 @@ bool LogWindow::exitWithContactUnderWay()
 {
     // Keys the row still holds may be a contact.
     const auto underWay = [this] { return !entryRow_->empty() || entryRow_->holdsKeys(); };
-    if (!underWay())
+    // A "!" the keyer has reached logs the contact as the program ends.
+    if (!underWay() || CwKeyer::instance().owesExclamation())
         return true;
     // Keys typed before the question could be read go on into the row; once
     // they have logged the contact (or emptied the row) the question asks

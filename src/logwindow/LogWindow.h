@@ -488,6 +488,9 @@ protected:
     // Ending with a contact under way (in the row, or in keys the row still
     // holds) asks first; true when the program may end.
     bool exitWithContactUnderWay();
+    // File > Exit came while a message was keyed towards a "!": it runs
+    // again once the "!" has logged the contact.
+    bool exitAfterExclamation_ = false;
     void mnuFormSize_Click();
     void mnuColors_Click();
     void mnuTaskbar_Click();

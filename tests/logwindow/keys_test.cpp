@@ -9,6 +9,7 @@
 
 #include "common/EntryBox.h"
 #include "common/ModalShow.h"
+#include "common/ProgramEnd.h"
 #include "keying/CWFrm.h"
 #include "keying/CwKeyer.h"
 #include "keying/KeyingState.h"
@@ -337,6 +338,37 @@ TEST_F(KeyMapTest, MessageWithAnExclamationMarkLogsTheContact)
     EXPECT_EQ(keyed(), "TUEE");
     EXPECT_EQ(ContactLog::instance().ContactCount, 1);
     EXPECT_TRUE(w.txtCall->text().isEmpty());
+}
+
+// File > Exit while a message keys towards the "!" of the contact under way:
+// no question; the end waits for the "!", which logs the contact.  A message
+// without a "!" leaves the contact under way: the question, after it ends.
+TEST_F(KeyMapTest, ExitWhileAMessageKeysTowardsItsExclamationWaitsForIt)
+{
+    LogWindow& w = open(1, "CW", 1);
+    CWFrm& cw = DefaultInstance<CWFrm>();
+    for (const char* message : {"TU EE", "TU!EE"}) {
+        SCOPED_TRACE(message);
+        const bool logs = QByteArray(message).contains('!');
+        cw.Text[3]->setText(QString::fromLatin1(message));
+        w.txtCall->setText(QStringLiteral("W5ABC"));
+        w.txtRSTR->setText(QStringLiteral("599"));
+        w.txtSec->setText(QStringLiteral("Alderbrook"));
+        w.txtRSTS->setText(QStringLiteral("599"));
+        env.prompt().clear();
+        env.prompt().answerMessage(MsgAnswer::No);
+        rec.holdAtNextKeyDown();
+        rec.whenHeld([&] {
+            w.mnuExit->trigger();
+            rec.release();
+        });
+        press(w.txtCall, Qt::Key_F3);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return programEnded() || !env.prompt().messageTitles().isEmpty(); }));
+        EXPECT_EQ(keyed(), QString::fromLatin1(message).remove(u'!'));
+        EXPECT_EQ(programEnded(), logs);
+        EXPECT_EQ(ContactLog::instance().ContactCount, logs ? 1 : 0);
+        EXPECT_EQ(env.prompt().messageTitles().join(u'|'), logs ? "" : "Exit");
+    }
 }
 
 // A message key runs its message once, also when the windows it brings up
