@@ -86,17 +86,24 @@ public:
     }
 
 private:
+    // Removes input[at, at + count), keeping the cursor on the character it
+    // stood before.
+    static void removeKeepingCursor(QString& input, int& cursor, qsizetype at, qsizetype count)
+    {
+        input.remove(at, count);
+        if (cursor >= at + count)
+            cursor -= static_cast<int>(count);
+        else if (cursor > at)
+            cursor = static_cast<int>(at);
+    }
+
     // Removes from the inserted part input[from, to) the characters the box
     // refuses, then from its end what passes the typed limit, keeping the
     // cursor on the character it stood before; returns the part's new end.
     qsizetype takeAsTyped(QString& input, int& cursor, qsizetype from, qsizetype to) const
     {
         const auto remove = [&](qsizetype at, qsizetype count) {
-            input.remove(at, count);
-            if (cursor >= at + count)
-                cursor -= static_cast<int>(count);
-            else if (cursor > at)
-                cursor = static_cast<int>(at);
+            removeKeepingCursor(input, cursor, at, count);
             to -= count;
         };
         for (qsizetype i = from; i < to;) {
@@ -117,11 +124,7 @@ private:
     static qsizetype dropEndBlanks(QString& input, int& cursor, qsizetype from, qsizetype to)
     {
         const auto drop = [&](qsizetype at, qsizetype count) {
-            input.remove(at, count);
-            if (cursor >= at + count)
-                cursor -= static_cast<int>(count);
-            else if (cursor > at)
-                cursor = static_cast<int>(at);
+            removeKeepingCursor(input, cursor, at, count);
             to -= count;
         };
         if (to == input.size()) {
