@@ -134,7 +134,9 @@ private:
 };
 
 // Runs the event loop until `done` holds or `maxMs` passes; true when done.
-bool pumpUntil(const std::function<bool()>& done, int maxMs = 3000);
+// The bound is wide: a loaded machine may take seconds to deliver what a
+// quiet one does at once, and a wait that holds returns as soon as it does.
+bool pumpUntil(const std::function<bool()>& done, int maxMs = 20000);
 // Runs the event loop for `ms`.
 void pumpFor(int ms);
 
