@@ -141,7 +141,7 @@ TEST_F(RigLinkTest, ARadioOffTheLogsBandsGivesNoFrequencyKeepsTheBandAndIsSaid)
             logContact(w, QStringLiteral("N2ABC"));
             EXPECT_EQ(lastBandAndFrequency(logFile()), "\"20\",\"14.070\"");
             EXPECT_EQ(ContactLog::instance().ContactCount, 4);
-            EXPECT_TRUE(env.prompt().messageTitles().isEmpty());
+            EXPECT_EQ(env.prompt().messageTexts().join(u'|'), "");
             rig().Command2_Click();
         }
     }
