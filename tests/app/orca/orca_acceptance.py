@@ -834,11 +834,15 @@ def contact_list(run, program, v):
               any(re.search(r"\b[A-Z0-9]+, Band 20, Mode PH, \d\d/\d\d \d\d:\d\d", s)
                   for s in said), said, "'<call>, Band 20, Mode PH, <date time>' said")
     # Down three times, a key each 100 ms: each contact heard, once; where
-    # am I reads the contact the focus stands on.
-    mark = run.session.mark()
-    run.focus_newest_window()
-    subprocess.run(["xdotool", "key", "--delay", "100", "Down", "Down", "Down"], check=False)
-    said = run.listen(mark, "Down Down Down")
+    # am I reads the contact the focus stands on.  Orca speaks a row only
+    # while it still has the focus when Orca takes its event, so a move is
+    # heard only if Orca is less than a key behind: the moves are made
+    # outside the other window's pace run and its busy loops.
+    with pace_turn():
+        mark = run.session.mark()
+        run.focus_newest_window()
+        subprocess.run(["xdotool", "key", "--delay", "100", "Down", "Down", "Down"], check=False)
+        said = run.listen(mark, "Down Down Down")
     heard = [m.group(1) for s in said for m in [CONTACT_SPOKEN.search(s)] if m]
     run.check(v + "three moves in the list, 100 ms apart, heard each once",
               len(heard) == 3 and len(set(heard)) == 3, said, "three contacts said, each once")
