@@ -7,6 +7,7 @@
 // are typed, and commands to a radio that is lost.
 
 #include "RigTestSupport.h"
+#include "support/Announcements.h"
 
 #include "entry/EntryState.h"
 #include "logwindow/BandPlanTable.h"
@@ -178,23 +179,6 @@ struct FamilyRadio {
         hex.replace(nibble, width, QByteArray::number(units, 16).rightJustified(width, '0'));
         hex[15] = "0123456789abcdef"[mode];
         return QByteArray::fromHex(hex);
-    }
-};
-
-// The messages the status line made heard, in order (its notice shown).
-class RowHeard final : public QObject {
-public:
-    RowHeard() { qApp->installEventFilter(this); }
-    ~RowHeard() override { qApp->removeEventFilter(this); }
-    QStringList said;
-    int count(const QString& text) const { return static_cast<int>(said.count(text)); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        if (e->type() == QEvent::Show && watched->objectName() == QLatin1String("lblDialogNotice"))
-            said << static_cast<QWidget*>(watched)->accessibleName();
-        return false;
     }
 };
 

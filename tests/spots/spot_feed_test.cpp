@@ -63,18 +63,6 @@ protected:
             feed.tick();
         }
     }
-    static TncSettings port1()
-    {
-        TncSettings t;
-        t.BaudRateText = QStringLiteral("9600");
-        t.ParityLetter = QStringLiteral("N");
-        t.DataBitsText = QStringLiteral("8");
-        t.StopBitsText = QStringLiteral("1");
-        t.CommPortNumber = 1;
-        t.PowerLine = QStringLiteral("N");
-        t.HandshakeMode = 1;
-        return t;
-    }
 };
 
 } // namespace
@@ -85,7 +73,7 @@ TEST_F(SpotFeedTest, TncLinesCutAnywhereBecomeSpotsOnceAndFillThePane)
     ASSERT_TRUE(tnc.ok());
     tnc.writeComPorts(env.workDir(), 1);
     feed.setSource(QStringLiteral("TNC"));
-    ASSERT_TRUE(feed.openTnc(port1()));
+    ASSERT_TRUE(feed.openTnc(tncSettings()));
     EXPECT_TRUE(feed.tncOpen());
 
     // A greeting, a spot cut in two, the same spot again, another spot.
@@ -130,7 +118,7 @@ TEST_F(SpotFeedTest, TheTickReadsOnlyTheChosenSource)
     ASSERT_TRUE(tnc.ok());
     tnc.writeComPorts(env.workDir(), 1);
     feed.setSource(QStringLiteral("Telnet"));
-    ASSERT_TRUE(feed.openTnc(port1()));
+    ASSERT_TRUE(feed.openTnc(tncSettings()));
     tnc.send(SpotA);
     settle();
     EXPECT_TRUE(spots.isEmpty());
@@ -259,7 +247,7 @@ TEST_F(SpotFeedTest, ASpotRestartsTheCountToTheBandMapRefresh)
     ASSERT_TRUE(tnc.ok());
     tnc.writeComPorts(env.workDir(), 1);
     feed.setSource(QStringLiteral("TNC"));
-    ASSERT_TRUE(feed.openTnc(port1()));
+    ASSERT_TRUE(feed.openTnc(tncSettings()));
     QSignalSpy due(&feed, &SpotFeed::bandMapRefreshDue);
     for (int i = 0; i < SpotFeed::BandMapRefreshTicks - 1; ++i)
         feed.tick();

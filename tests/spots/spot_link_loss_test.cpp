@@ -5,6 +5,7 @@
 // on the loopback interface); closing and reopening the spotting window
 // leaves the feed and the settings Done handed it.
 
+#include "support/Announcements.h"
 #include "support/FakeAgwEngine.h"
 #include "support/FakeCluster.h"
 #include "support/FakeRadio.h"
@@ -28,46 +29,7 @@ using namespace zq::test;
 
 namespace {
 
-// What a screen reader is told of the status line's messages: each showing
-// of its notice, with the text it is read by.
-class RowHeard final : public QObject {
-public:
-    RowHeard() { qApp->installEventFilter(this); }
-    ~RowHeard() override { qApp->removeEventFilter(this); }
-    QStringList take()
-    {
-        QCoreApplication::processEvents();
-        QStringList out;
-        out.swap(said_);
-        return out;
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        if (e->type() == QEvent::Show && watched->objectName() == QLatin1String("lblDialogNotice"))
-            said_ << static_cast<QWidget*>(watched)->accessibleName();
-        return false;
-    }
-
-private:
-    QStringList said_;
-};
-
 const QByteArray kSpot = FakeCluster::spotLine("W3LPL", "14025.0", "JA1ABC", "CW 599");
-
-TncSettings tncOnPort1()
-{
-    TncSettings t;
-    t.BaudRateText = QStringLiteral("9600");
-    t.ParityLetter = QStringLiteral("N");
-    t.DataBitsText = QStringLiteral("8");
-    t.StopBitsText = QStringLiteral("1");
-    t.CommPortNumber = 1;
-    t.PowerLine = QStringLiteral("N");
-    t.HandshakeMode = 1;
-    return t;
-}
 
 class SpotLinkLossTest : public LogWindowTest {
 protected:
@@ -110,7 +72,7 @@ TEST_F(SpotLinkLossTest, APulledTncIsSaidOnceWithTheSpottingWindowClosedAndAgain
     tnc->writeComPorts(env.workDir(), 1);
     QSignalSpy spots(&feed(), &SpotFeed::spot);
     feed().setSource(QStringLiteral("TNC"));
-    ASSERT_TRUE(feed().openTnc(tncOnPort1()));
+    ASSERT_TRUE(feed().openTnc(tncSettings()));
     feed().startIntake();
     tnc->send(kSpot);
     ASSERT_TRUE(listed(w, "JA1ABC"));
@@ -127,7 +89,7 @@ TEST_F(SpotLinkLossTest, APulledTncIsSaidOnceWithTheSpottingWindowClosedAndAgain
     tnc = std::make_unique<FakeRadio>(FakeRadio::Family::Raw);
     ASSERT_TRUE(tnc->ok());
     tnc->writeComPorts(env.workDir(), 1);
-    ASSERT_TRUE(feed().openTnc(tncOnPort1()));
+    ASSERT_TRUE(feed().openTnc(tncSettings()));
     expectSaidOnce(w, QStringLiteral("Spot link back: TNC on port 1"));
     feed().startIntake();
     tnc->send(FakeCluster::spotLine("K1TTT", "7012.5", "UA9XYZ", "up 2"));

@@ -20,19 +20,6 @@ using namespace zq::test;
 
 namespace {
 
-TncSettings settings(quint8 port, quint8 handshake, const char* power)
-{
-    TncSettings t;
-    t.BaudRateText = QStringLiteral("9600");
-    t.ParityLetter = QStringLiteral("N");
-    t.DataBitsText = QStringLiteral("8");
-    t.StopBitsText = QStringLiteral("1");
-    t.CommPortNumber = port;
-    t.HandshakeMode = handshake;
-    t.PowerLine = QLatin1String(power);
-    return t;
-}
-
 struct TncFixture {
     TestEnv env;
     FakeRadio tnc{FakeRadio::Family::Raw};
@@ -78,7 +65,7 @@ TEST(TncSpotLink, OpensWithTheHandshakingAndPowerLineOfTheSettings)
     TncFixture f;
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.handshake));
-        ASSERT_TRUE(f.link.open(settings(1, c.handshake, c.power)));
+        ASSERT_TRUE(f.link.open(tncSettings(1, c.handshake, c.power)));
         EXPECT_TRUE(f.link.isOpen());
         EXPECT_EQ(f.link.port()->settings(), QStringLiteral("9600,N,8,1"));
         EXPECT_EQ(f.link.port()->handshaking(), c.expected);
@@ -89,9 +76,9 @@ TEST(TncSpotLink, OpensWithTheHandshakingAndPowerLineOfTheSettings)
     EXPECT_FALSE(f.link.isOpen());
 
     // A port that does not exist, or settings the port refuses, do not open.
-    EXPECT_FALSE(f.link.open(settings(2, 1, "N")));
+    EXPECT_FALSE(f.link.open(tncSettings(2)));
     EXPECT_FALSE(f.link.isOpen());
-    TncSettings bad = settings(1, 1, "N");
+    TncSettings bad = tncSettings();
     bad.BaudRateText = QStringLiteral("fast");
     EXPECT_FALSE(f.link.open(bad));
     EXPECT_FALSE(f.link.isOpen());
@@ -100,7 +87,7 @@ TEST(TncSpotLink, OpensWithTheHandshakingAndPowerLineOfTheSettings)
 TEST(TncSpotLink, ReadsLinesThroughThePaneAndSendsOnTheWire)
 {
     TncFixture f;
-    ASSERT_TRUE(f.link.open(settings(1, 1, "N")));
+    ASSERT_TRUE(f.link.open(tncSettings()));
     EXPECT_FALSE(f.link.ReadTNCInput()); // nothing received yet
 
     // A spot cut in two, a repeat of it and another spot.
@@ -134,7 +121,7 @@ TEST(TncSpotLink, ReadsLinesThroughThePaneAndSendsOnTheWire)
 TEST(TncSpotLink, ATncThatGoesAwayIsReportedAsLost)
 {
     TncFixture f;
-    ASSERT_TRUE(f.link.open(settings(1, 1, "N")));
+    ASSERT_TRUE(f.link.open(tncSettings()));
     QSignalSpy lost(&f.link, &TncSpotLink::lost);
     f.tnc.hangUp();
     EXPECT_TRUE(pumpUntil([&] {

@@ -40,4 +40,32 @@ private:
     QStringList said_;
 };
 
+// What the log window's status line made heard, in order: each showing of
+// its notice, with the text it is read by.
+class RowHeard final : public QObject {
+public:
+    RowHeard() { qApp->installEventFilter(this); }
+    ~RowHeard() override { qApp->removeEventFilter(this); }
+
+    QStringList said;
+
+    // What was heard since the last call.
+    QStringList take()
+    {
+        QCoreApplication::processEvents();
+        QStringList out;
+        out.swap(said);
+        return out;
+    }
+    int count(const QString& text) const { return static_cast<int>(said.count(text)); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && watched->objectName() == QLatin1String("lblDialogNotice"))
+            said << static_cast<QWidget*>(watched)->accessibleName();
+        return false;
+    }
+};
+
 } // namespace zq::test

@@ -3,6 +3,8 @@
 // prompt, records what the client sends, and sends text as told (spot
 // lines, keep-alives, partial lines), or drops the client.
 
+#include "spots/SpotSettings.h"
+
 #include <QByteArray>
 #include <QPointer>
 #include <QTcpServer>
@@ -43,5 +45,20 @@ private:
     QByteArray loginPrompt_;
     QByteArray received_;
 };
+
+// The spotting settings of a TNC on a fake's pseudo-terminal at `port`:
+// 9600,N,8,1 with the handshaking and power line given.
+inline TncSettings tncSettings(quint8 port = 1, quint8 handshake = 1, const char* power = "N")
+{
+    TncSettings t;
+    t.BaudRateText = QStringLiteral("9600");
+    t.ParityLetter = QStringLiteral("N");
+    t.DataBitsText = QStringLiteral("8");
+    t.StopBitsText = QStringLiteral("1");
+    t.CommPortNumber = port;
+    t.HandshakeMode = handshake;
+    t.PowerLine = QLatin1String(power);
+    return t;
+}
 
 } // namespace zq::test
