@@ -3,6 +3,10 @@
 // the slave side (`devicePath()`, written into ComPorts.txt by
 // `writeComPorts`) as it would a real serial port; the fake sits on the
 // master side in the same process and thread, driven by the event loop.
+// The program is given a link of the fake's own to the slave, removed when
+// the fake hangs up: a pseudo-terminal's number is handed to the next one
+// made (by any process), and a reopen after a hang-up must find no device,
+// never another test's fake.
 //
 // It cuts what it receives into queries by its protocol family, records
 // every chunk with a steady-clock stamp, and answers each query from a
@@ -22,6 +26,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QTemporaryDir>
 #include <chrono>
 #include <functional>
 #include <initializer_list>
@@ -69,7 +74,7 @@ public:
     ~FakeRadio() override;
 
     bool ok() const { return master_ >= 0; }
-    QString devicePath() const { return slaveName_; }
+    QString devicePath() const { return linkPath_; }
     // Writes ComPorts.txt in `folder` mapping `port` to this radio (and the
     // other ports 1..10 to devices that do not exist).
     void writeComPorts(const QString& folder, int port) const;
@@ -122,6 +127,8 @@ private:
     int master_ = -1;
     int slave_ = -1;
     QString slaveName_;
+    QTemporaryDir linkDir_;
+    QString linkPath_;
     QSocketNotifier* notifier_ = nullptr;
     QByteArray pending_;
     QList<Chunk> chunks_;
