@@ -394,7 +394,15 @@ void ContactListView::focusInEvent(QFocusEvent* e)
 void ContactListView::keyPressEvent(QKeyEvent* e)
 {
     const QModelIndex before = currentIndex();
+    inKey_ = true;
     QTableView::keyPressEvent(e);
+    inKey_ = false;
+    // Each key's move is told at once, not at the end of the turn: keys
+    // that arrive together (a loaded machine) are each heard.
+    if (currentIndex().row() != before.row()) {
+        tellFocusRowNow();
+        return;
+    }
     // At an end the key moves nothing and the view says nothing: the row is
     // heard again, so the operator knows the end is reached.
     switch (e->key()) {
@@ -404,8 +412,7 @@ void ContactListView::keyPressEvent(QKeyEvent* e)
     case Qt::Key_PageDown:
     case Qt::Key_Home:
     case Qt::Key_End:
-        if (currentIndex().row() == before.row())
-            sayFocusRow();
+        sayFocusRow();
         break;
     default:
         break;
@@ -416,7 +423,7 @@ void ContactListView::currentChanged(const QModelIndex& current, const QModelInd
 {
     // The table's own event names a cell; the list's item is the row.
     QAbstractItemView::currentChanged(current, previous);
-    if (current.isValid() && current.row() != previous.row() && hasFocus())
+    if (current.isValid() && current.row() != previous.row() && hasFocus() && !inKey_)
         tellFocusRow();
 }
 
@@ -436,14 +443,20 @@ void ContactListView::tellFocusRow()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            tellPending_ = false;
-            if (!hasFocus() || !currentIndex().isValid() || !QAccessible::isActive())
-                return;
-            QAccessibleEvent focus(this, QAccessible::Focus);
-            focus.setChild(currentIndex().row());
-            QAccessible::updateAccessibility(&focus);
+            if (tellPending_)
+                tellFocusRowNow();
         },
         Qt::QueuedConnection);
+}
+
+void ContactListView::tellFocusRowNow()
+{
+    tellPending_ = false;
+    if (!hasFocus() || !currentIndex().isValid() || !QAccessible::isActive())
+        return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(currentIndex().row());
+    QAccessible::updateAccessibility(&focus);
 }
 
 void ContactListView::sayFocusRow()

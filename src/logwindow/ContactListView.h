@@ -122,6 +122,8 @@ private:
     // Assistive tools are told, at the end of this step, that the focus
     // stands on the list's item of the focus row.
     void tellFocusRow();
+    // The same now.
+    void tellFocusRowNow();
     // The contact of the focus row is heard at the end of this step.
     void sayFocusRow();
     // The operator's choice, kept when the selection changes other than
@@ -151,6 +153,8 @@ private:
     bool drawnOnce_ = false;
     bool sayPending_ = false;
     bool tellPending_ = false;
+    // A key is being handled: its move is told when the key is done.
+    bool inKey_ = false;
 };
 
 } // namespace zq

@@ -241,19 +241,33 @@ TEST_F(ContactListReadingTest, EachMoveIsOneFocusEventOfTheContactsItem)
         QCoreApplication::processEvents();
         ASSERT_EQ(QApplication::focusWidget(), w.ListView1);
         heard.take();
-        AccessibilityEvents spy;
-        for (int i = 0; i < 3; ++i) {
-            press(Qt::Key_Down);
+        // Keys a turn apart, then keys handled in one turn (a loaded
+        // machine hands them over together), back up the list.
+        for (bool oneTurn : {false, true}) {
+            SCOPED_TRACE(oneTurn ? "keys in one turn" : "keys a turn apart");
+            const Qt::Key key = oneTurn ? Qt::Key_Up : Qt::Key_Down;
+            AccessibilityEvents spy;
+            for (int i = 0; i < 3; ++i) {
+                press(key);
+                if (!oneTurn)
+                    QCoreApplication::processEvents();
+            }
             QCoreApplication::processEvents();
+            QStringList told;
+            for (const auto& e : spy.of(QAccessible::Focus)) {
+                told << e.name
+                        + (e.role == QAccessible::ListItem ? QString() : QStringLiteral(" (not an item)"));
+            }
+            const QStringList down = {"K3AA, Band 20, Mode PH, 09/12 18:00",
+                                      "K2AA, Band 20, Mode CW, 09/12 18:00",
+                                      "K1AA, Band 20, Mode PH, 09/12 18:00"};
+            const QStringList up = {"K2AA, Band 20, Mode CW, 09/12 18:00",
+                                    "K3AA, Band 20, Mode PH, 09/12 18:00",
+                                    "K4AA, Band 20, Mode CW, 09/12 18:00"};
+            EXPECT_EQ(told, oneTurn ? up : down);
+            EXPECT_EQ(said(), "");
+            // Where-am-I reads the item with the focus: the contact.
+            EXPECT_EQ(focusedItem(w), (oneTurn ? up : down).last().toStdString());
         }
-        QStringList told;
-        for (const auto& e : spy.of(QAccessible::Focus)) {
-            told << e.name + (e.role == QAccessible::ListItem ? QString() : QStringLiteral(" (not an item)"));
-        }
-        EXPECT_EQ(told, QStringList({"K3AA, Band 20, Mode PH, 09/12 18:00", "K2AA, Band 20, Mode CW, 09/12 18:00",
-                                     "K1AA, Band 20, Mode PH, 09/12 18:00"}));
-        EXPECT_EQ(said(), "");
-        // Where-am-I reads the item with the focus: the contact.
-        EXPECT_EQ(focusedItem(w), "K1AA, Band 20, Mode PH, 09/12 18:00");
     }
 }
