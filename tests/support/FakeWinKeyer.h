@@ -3,12 +3,16 @@
 // opens the terminal's device like a serial port; the fake, on its own
 // thread behind the master side, records every byte with its arrival time,
 // answers the echo test, host open and the status request, sends status
-// bytes when told, can stay silent, and can be unplugged.
+// bytes when told, can stay silent, and can be unplugged.  The program is
+// given a link of the fake's own to the terminal, removed when it is
+// unplugged: a reopen finds no device, never another process's terminal
+// that has taken the freed number.
 //
 // Needs only Qt Core and POSIX (no test framework), so benchmarks use it too.
 
 #include <QByteArray>
 #include <QString>
+#include <QTemporaryDir>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -71,6 +75,8 @@ private:
     int slave_ = -1; // held open so the terminal lives between the program's opens
     int wakeRead_ = -1, wakeWrite_ = -1;
     QString path_;
+    QString terminal_;
+    QTemporaryDir linkDir_;
     std::thread thread_;
 
     mutable std::mutex m_;
