@@ -32,15 +32,18 @@ protected:
     // What was announced since the last call, one line.
     std::string said() { return heard.take().join(QStringLiteral(" | ")).toStdString(); }
 
-    // K1AA ... K4AA on 20 m, CW and PH in turn.
-    void writeContacts()
+    // A fresh run whose log holds K1AA ... K4AA on 20 m, CW and PH in
+    // turn, opened in the window of `outOfState`.
+    LogWindow& openWithContacts(uint8_t outOfState)
     {
+        freshRun();
         QByteArray data;
         for (int i = 1; i <= 4; ++i)
             data += formatContactLine(contact(QStringLiteral("K%1AA").arg(i),
                                               QStringLiteral("Alderbrook"),
                                               i % 2 ? QStringLiteral("PH") : QStringLiteral("CW")));
         env.writeWorkFile(QStringLiteral("log.txt"), data);
+        return open(outOfState);
     }
 
     static void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
@@ -63,9 +66,7 @@ TEST_F(SpokenNoticesTest, ASavedEditIsHeardWithItsContact)
 {
     for (uint8_t outOfState : {uint8_t(1), uint8_t(0)}) {
         SCOPED_TRACE(outOfState ? "out-of-state" : "in-state");
-        freshRun();
-        writeContacts();
-        LogWindow& w = open(outOfState);
+        LogWindow& w = openWithContacts(outOfState);
         heard.take();
         clickContactRow(w.ListView1, 2);
         setModalShowHandlerForTesting([](QWidget& d) {
@@ -116,9 +117,7 @@ TEST_F(SpokenNoticesTest, TheListNamesItsContactAtEachKeyAndTheDeleteItDoes)
 {
     for (uint8_t outOfState : {uint8_t(1), uint8_t(0)}) {
         SCOPED_TRACE(outOfState ? "out-of-state" : "in-state");
-        freshRun();
-        writeContacts();
-        LogWindow& w = open(outOfState);
+        LogWindow& w = openWithContacts(outOfState);
         w.txtCall->setFocus();
         heard.take();
 
@@ -233,9 +232,7 @@ TEST_F(ContactListReadingTest, EachMoveIsOneFocusEventOfTheContactsItem)
 {
     for (uint8_t outOfState : {uint8_t(1), uint8_t(0)}) {
         SCOPED_TRACE(outOfState ? "out-of-state" : "in-state");
-        freshRun();
-        writeContacts();
-        LogWindow& w = open(outOfState);
+        LogWindow& w = openWithContacts(outOfState);
         w.txtCall->setFocus();
         press(Qt::Key_Tab, Qt::ShiftModifier);
         QCoreApplication::processEvents();
