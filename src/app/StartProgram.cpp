@@ -131,6 +131,7 @@ int runProgram(int argc, char** argv, const std::function<void()>& started)
     QApplication::setApplicationName(QStringLiteral("Carvonia"));
     QApplication::setQuitOnLastWindowClosed(false);
     followFocusForScreenReaders();
+    keepMenusOpenAgainstLateAlt();
     // Before any window: every text box reads through our own interface.
     installTextBoxAccessibility();
 

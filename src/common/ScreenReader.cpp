@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QAccessibleWidget>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -11,6 +12,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace zq {
 
@@ -468,6 +470,35 @@ void followFocusForScreenReaders()
     follower = new FocusFollower;
     follower->setParent(qApp);
     qApp->installEventFilter(follower);
+}
+
+namespace {
+
+class LateAltFilter final : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress || !watched->isWindowType())
+            return false;
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key != Qt::Key_Alt && key != Qt::Key_Meta)
+            return false;
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu && menu->windowHandle() != watched;
+    }
+};
+
+} // namespace
+
+void keepMenusOpenAgainstLateAlt()
+{
+    static LateAltFilter* filter = nullptr;
+    if (filter || !qApp)
+        return;
+    filter = new LateAltFilter(qApp);
+    qApp->installEventFilter(filter);
 }
 
 bool readOnRequestOnly(const QAccessibleEvent& e)

@@ -119,6 +119,15 @@ QString toolTipAsRead(const QWidget& box);
 // exist.
 void followFocusForScreenReaders();
 
+// While a screen reader listens to the keyboard, the accessibility bridge
+// holds each key back until the reader has looked at it, but a menu's
+// letter runs its shortcut at once: the Alt of Alt+B can so come after B
+// has opened the Band menu, and a menu takes Alt as the key that closes
+// it.  A key that comes to a window other than the open menu's was typed
+// before the menu opened; such an Alt is dropped, and the menu stays open.
+// Once for the program; the application must exist.
+void keepMenusOpenAgainstLateAlt();
+
 // The name of an item that is worked or still needed: "CT, worked",
 // "CT, not worked".
 QString workedItemName(const QString& item, bool worked);

@@ -11,6 +11,7 @@
 #include "common/Form1.h"
 #include "common/ModalShow.h"
 #include "common/ProgramEnd.h"
+#include "common/ScreenReader.h"
 #include "entry/EntryState.h"
 #include "output/ContactEditDialog.h"
 #include "platform/Prompt.h"
@@ -226,7 +227,7 @@ protected:
     {
         for (int i = 0; i < 12 && newLines(before).size() < count; ++i) {
             env.clock().advance(std::chrono::seconds(3));
-            QTest::qWaitFor([&] { return newLines(before).size() >= count; }, 1000);
+            (void)QTest::qWaitFor([&] { return newLines(before).size() >= count; }, 1000);
         }
         QApplication::processEvents();
     }
@@ -885,5 +886,32 @@ TEST_F(FastOperatorTest, NoQuestionTakesAKeyTypedBeforeItCouldBeRead)
                 EXPECT_EQ(linesAfter(before), lines(QStringList{loggedContact(w, "K0EXT")}));
             }
         }
+    }
+}
+
+// With a screen reader listening, the Alt of Alt+B can reach the window
+// after B has opened the Band menu: the menu stays open and takes the
+// operator's choice.  An Alt pressed in the open menu still closes it.
+TEST_F(FastOperatorTest, AnAltHeldBackPastTheMenuItOpenedLeavesTheMenuOpen)
+{
+    keepMenusOpenAgainstLateAlt();
+    for (uint8_t out : {0, 1}) {
+        SCOPED_TRACE(windowName(out));
+        freshRun();
+        LogWindow& w = openWithLists(out);
+        typeAt(w, QStringLiteral("{alt+b}"), 40);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        QCoreApplication::postEvent(w.windowHandle(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier));
+        QCoreApplication::postEvent(w.windowHandle(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier));
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::activePopupWidget(), menu);
+        typeAt(w, QStringLiteral("{down}{down}\r"), 40);
+        EXPECT_EQ(st.CurrentBand, QStringLiteral("40"));
+
+        typeAt(w, QStringLiteral("{alt+b}"), 40);
+        ASSERT_TRUE(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+        typeAt(w, QStringLiteral("{alt}"), 40);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     }
 }
