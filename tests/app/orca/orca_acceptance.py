@@ -173,8 +173,16 @@ class Session:
 # kills every other (a run of this test beside another, or beside an
 # operator's screen reader).  Each run has a session of its own, so they
 # never meet otherwise.
+# Its record keeps the lines this test reads (each event as it comes, the
+# queue, every utterance) but not the dump of each event's object as it is
+# taken from the queue: that dump asks the program for a dozen properties
+# and walks the object's path up to the window, for every event, which an
+# operator's Orca never does; beside a busy machine it made Orca several
+# times slower than the operator's (45 of the 53 ms of an event).
 ORCA_LAUNCH = """
 import importlib.machinery, importlib.util, sys
+from orca import debug
+debug.getAccessibleDetails = lambda *args, **kwargs: ""
 loader = importlib.machinery.SourceFileLoader("orca_command", "/usr/bin/orca")
 command = importlib.util.module_from_spec(importlib.util.spec_from_loader("orca_command", loader))
 loader.exec_module(command)
