@@ -33,13 +33,7 @@ FakeRadio::FakeRadio(Family family, QObject* parent) : QObject(parent), family_(
         master_ = slave_ = -1;
         return;
     }
-    slaveName_ = QString::fromLocal8Bit(name);
-    // A name of its own: the serial port's lock file is named after it.
-    static int made = 0;
-    linkPath_ = linkDir_.filePath(
-        QStringLiteral("ttyFake%1-%2").arg(QCoreApplication::applicationPid()).arg(++made));
-    if (!linkDir_.isValid() || !QFile::link(slaveName_, linkPath_))
-        linkPath_ = slaveName_;
+    link_.make(QString::fromLocal8Bit(name), "ttyFake");
     ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
     notifier_ = new QSocketNotifier(master_, QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] { onReadable(); });
@@ -58,7 +52,7 @@ void FakeRadio::writeComPorts(const QString& folder, int port) const
 {
     QByteArray text;
     for (int n = 1; n <= 10; ++n) {
-        const QString dev = n == port ? linkPath_
+        const QString dev = n == port ? link_.path()
                                       : QDir(folder).filePath(QStringLiteral("no-such-tty%1").arg(n));
         text += QStringLiteral("%1=%2\r\n").arg(n).arg(dev).toLocal8Bit();
     }
@@ -109,8 +103,7 @@ void FakeRadio::send(const QByteArray& b)
 
 void FakeRadio::hangUp()
 {
-    if (linkPath_ != slaveName_)
-        QFile::remove(linkPath_);
+    link_.remove();
     delete notifier_;
     notifier_ = nullptr;
     if (master_ >= 0)

@@ -3,10 +3,8 @@
 // the slave side (`devicePath()`, written into ComPorts.txt by
 // `writeComPorts`) as it would a real serial port; the fake sits on the
 // master side in the same process and thread, driven by the event loop.
-// The program is given a link of the fake's own to the slave, removed when
-// the fake hangs up: a pseudo-terminal's number is handed to the next one
-// made (by any process), and a reopen after a hang-up must find no device,
-// never another test's fake.
+// The program is given a link of the fake's own to the slave (TerminalLink),
+// removed when the fake hangs up.
 //
 // It cuts what it receives into queries by its protocol family, records
 // every chunk with a steady-clock stamp, and answers each query from a
@@ -21,12 +19,13 @@
 //
 // Kept free of GoogleTest so benchmarks can use it too.
 
+#include "support/TerminalLink.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QObject>
 #include <QString>
-#include <QTemporaryDir>
 #include <chrono>
 #include <functional>
 #include <initializer_list>
@@ -74,7 +73,7 @@ public:
     ~FakeRadio() override;
 
     bool ok() const { return master_ >= 0; }
-    QString devicePath() const { return linkPath_; }
+    QString devicePath() const { return link_.path(); }
     // Writes ComPorts.txt in `folder` mapping `port` to this radio (and the
     // other ports 1..10 to devices that do not exist).
     void writeComPorts(const QString& folder, int port) const;
@@ -126,9 +125,7 @@ private:
     Family family_;
     int master_ = -1;
     int slave_ = -1;
-    QString slaveName_;
-    QTemporaryDir linkDir_;
-    QString linkPath_;
+    TerminalLink link_;
     QSocketNotifier* notifier_ = nullptr;
     QByteArray pending_;
     QList<Chunk> chunks_;

@@ -2,9 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFile>
 
-#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -38,13 +36,7 @@ FakeWinKeyer::FakeWinKeyer()
         master_ = slave_ = -1;
         return;
     }
-    terminal_ = QString::fromLocal8Bit(name);
-    // A name of its own: the serial port's lock file is named after it.
-    static std::atomic<int> made{0};
-    path_ = linkDir_.filePath(
-        QStringLiteral("ttyKeyer%1-%2").arg(QCoreApplication::applicationPid()).arg(++made));
-    if (!linkDir_.isValid() || !QFile::link(terminal_, path_))
-        path_ = terminal_;
+    link_.make(QString::fromLocal8Bit(name), "ttyKeyer");
     termios t{};
     tcgetattr(slave_, &t);
     cfmakeraw(&t);
@@ -116,8 +108,7 @@ void FakeWinKeyer::send(const QByteArray& bytes)
 
 void FakeWinKeyer::unplug()
 {
-    if (path_ != terminal_)
-        QFile::remove(path_);
+    link_.remove();
     std::unique_lock<std::mutex> lock(m_);
     unplugRequested_ = true;
     lock.unlock();

@@ -4,15 +4,15 @@
 // thread behind the master side, records every byte with its arrival time,
 // answers the echo test, host open and the status request, sends status
 // bytes when told, can stay silent, and can be unplugged.  The program is
-// given a link of the fake's own to the terminal, removed when it is
-// unplugged: a reopen finds no device, never another process's terminal
-// that has taken the freed number.
+// given a link of the fake's own to the terminal (TerminalLink), removed
+// when it is unplugged.
 //
 // Needs only Qt Core and POSIX (no test framework), so benchmarks use it too.
 
+#include "support/TerminalLink.h"
+
 #include <QByteArray>
 #include <QString>
-#include <QTemporaryDir>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -40,7 +40,7 @@ public:
 
     bool ok() const { return master_ >= 0; }
     // The device the program opens (its slave side).
-    QString devicePath() const { return path_; }
+    QString devicePath() const { return link_.path(); }
 
     // Behaviour, settable at any time.
     void setVersion(uint8_t v);        // host open's answer (default 31)
@@ -74,9 +74,7 @@ private:
     int master_ = -1;
     int slave_ = -1; // held open so the terminal lives between the program's opens
     int wakeRead_ = -1, wakeWrite_ = -1;
-    QString path_;
-    QString terminal_;
-    QTemporaryDir linkDir_;
+    TerminalLink link_;
     std::thread thread_;
 
     mutable std::mutex m_;

@@ -1033,23 +1033,25 @@ FOCUSED_ROW = re.compile(r" - EVENT MANAGER: object:state-changed:focused for \[
                          r"([A-Z0-9/]+), Band [^\]]*\] in \[application \| (?!orca)[^\]]*\] \(1,")
 
 
+def record_between(session, mark, end):
+    """The lines of Orca's record between two marks."""
+    with open(session.debug_path, "rb") as f:
+        f.seek(mark)
+        return f.read(end - mark).decode("utf-8", "replace").splitlines()
+
+
 def rows_given_focus(session, mark, end):
     """The calls of the contact list's rows that got the focus between two
     marks of Orca's record, in order, as the program told Orca."""
-    with open(session.debug_path, "rb") as f:
-        f.seek(mark)
-        data = f.read(end - mark).decode("utf-8", "replace")
-    return [m.group(1) for line in data.splitlines() for m in [FOCUSED_ROW.search(line)] if m]
+    return [m.group(1) for line in record_between(session, mark, end)
+            for m in [FOCUSED_ROW.search(line)] if m]
 
 
 def events_from(session, mark, end):
     """The accessibility events from the program that reached Orca between
     two marks of its record, by type."""
-    with open(session.debug_path, "rb") as f:
-        f.seek(mark)
-        data = f.read(end - mark).decode("utf-8", "replace")
     kinds = {}
-    for line in data.splitlines():
+    for line in record_between(session, mark, end):
         m = EVENT_LINE.search(line)
         if m and m.group(2) != "orca":
             kinds[m.group(1)] = kinds.get(m.group(1), 0) + 1
